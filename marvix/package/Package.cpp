@@ -1,0 +1,44 @@
+#include <marvix/package/Package.h>
+
+#include <iterator>
+
+namespace marvix {
+namespace {
+
+/// A unit's part in the life of the package. Each of the three may be missing.
+struct Unit {
+    void (*Register)() = nullptr;
+    void (*Initialize)() = nullptr;
+    void (*Finalize)() = nullptr;
+};
+
+// In the order of initialisation: a unit comes after those that it uses.
+constexpr Unit Units[] = {
+    {},
+};
+
+struct LoadedPackage {
+    LoadedPackage() {
+        for (const Unit& unit : Units) {
+            if (unit.Initialize) unit.Initialize();
+        }
+    }
+
+    ~LoadedPackage() {
+        for (auto unit = std::rbegin(Units); unit != std::rend(Units); ++unit) {
+            if (unit->Finalize) unit->Finalize();
+        }
+    }
+};
+
+const LoadedPackage loaded;
+
+}  // namespace
+
+void RegisterPackage() {
+    for (const Unit& unit : Units) {
+        if (unit.Register) unit.Register();
+    }
+}
+
+}  // namespace marvix
