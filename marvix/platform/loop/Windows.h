@@ -16,7 +16,8 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 
-inline constexpr UINT WM_TIMER = 0x0113;  ///< WParam is the timer's identifier
+inline constexpr UINT EM_REPLACESEL = 0x00C2;  ///< LParam points to zero-terminated text
+inline constexpr UINT WM_TIMER = 0x0113;       ///< WParam is the timer's identifier
 inline constexpr UINT WM_USER = 0x0400;
 
 struct TMessage {

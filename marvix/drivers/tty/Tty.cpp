@@ -1,0 +1,132 @@
+#include <marvix/drivers/tty/LineSettings.h>
+#include <marvix/drivers/tty/Tty.h>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace marvix::tty {
+
+std::unique_ptr<Tty> Tty::Open(const std::string& path) {
+    UniqueDescriptor device(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // The terminal's exclusive mode does not stop root, and the lock stops only those who ask.
+    if (!device || flock(device.Get(), LOCK_EX | LOCK_NB) != 0 ||
+        ioctl(device.Get(), TIOCEXCL) != 0) {
+        return nullptr;
+    }
+
+    std::unique_ptr<Tty> tty(new Tty(std::move(device)));
+    if (!tty->Configure({}) || !tty->Purge(true, true)) return nullptr;
+    ioctl(tty->FDevice.Get(), TCXONC, TCOON);  // an earlier program may have suspended the output
+    tty->SetDataTerminalReady(true);
+    tty->TakeLineErrors();
+    return tty;
+}
+
+Tty::Tty(UniqueDescriptor device)
+    : FDevice(std::move(device)),
+      FWatch(FDevice.Get(), [this](Readiness ready) { Serve(ready); }) {}
+
+Tty::~Tty() {
+    Purge(false, true);  // or the kernel holds the thread for up to half a minute
+    ioctl(FDevice.Get(), TIOCNXCL);
+    flock(FDevice.Get(), LOCK_UN);
+}
+
+bool Tty::Moved(std::ptrdiff_t result) {
+    if (result == 0 || (result < 0 && errno != EAGAIN && errno != EINTR)) FFailed = true;
+    return result > 0;
+}
+
+std::size_t Tty::Read(std::span<Byte> buffer) {
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t count = read(FDevice.Get(), &buffer[filled], buffer.size() - filled);
+        if (!Moved(count)) break;
+        filled += static_cast<std::size_t>(count);
+    }
+    FAwaitsInput = filled < buffer.size() && !FFailed;
+    FWatch.Want(FAwaitsInput, FAwaitsRoom);
+    return filled;
+}
+
+std::size_t Tty::Write(ByteView bytes) {
+    if (bytes.empty()) return 0;
+    const ssize_t result = write(FDevice.Get(), bytes.data(), bytes.size());
+    const std::size_t count = Moved(result) ? static_cast<std::size_t>(result) : 0;
+    FAwaitsRoom = count < bytes.size() && !FFailed;
+    FWatch.Want(FAwaitsInput, FAwaitsRoom);
+    return count;
+}
+
+// Each wish is served once, so a device that nobody attends to cannot keep the loop awake.
+void Tty::Serve(Readiness ready) {
+    if (ready.failed) FFailed = true;
+    if (ready.readable || FFailed) FAwaitsInput = false;
+    if (ready.writable || FFailed) FAwaitsRoom = false;
+    FWatch.Want(FAwaitsInput, FAwaitsRoom);
+    Raise(OnActivity);
+}
+
+std::size_t Tty::Unsent() {
+    int count = 0;
+    if (ioctl(FDevice.Get(), TIOCOUTQ, &count) != 0 || count <= 0) return 0;
+
+    // No event tells that the queue shrinks, and whoever asks may be waiting for just that.
+    constexpr int BitsPerByte = 10;
+    const Duration toEmpty = Duration(1s) * count * BitsPerByte / FBaudRate;
+    if (!FDraining.IsSet()) FDraining.After(std::clamp<Duration>(toEmpty / 2, 2ms, 50ms));
+    return static_cast<std::size_t>(count);
+}
+
+bool Tty::Purge(bool input, bool output) {
+    // A pty has no queue, and flushing it would take back what the other end is about to read.
+    if (output && Unsent() > 0 && ioctl(FDevice.Get(), TCFLSH, TCOFLUSH) != 0) return false;
+    return !FFailed && (!input || ioctl(FDevice.Get(), TCFLSH, TCIFLUSH) == 0);
+}
+
+bool Tty::Configure(const DCB& state) {
+    const termios2 settings = LineSettings(state);
+    if (state.BaudRate <= 0 || ioctl(FDevice.Get(), TCSETS2, &settings) != 0) return false;
+    FBaudRate = state.BaudRate;
+    if (state.fRtsControl != RtsControl::RTS_CONTROL_HANDSHAKE) {
+        SetControlLine(TIOCM_RTS, state.fRtsControl == RtsControl::RTS_CONTROL_ENABLE);
+    }
+    return true;
+}
+
+DWORD Tty::TakeLineErrors() {
+    serial_icounter_struct now{};
+    FCountsErrors = FCountsErrors && ioctl(FDevice.Get(), TIOCGICOUNT, &now) == 0;
+    if (!FCountsErrors) return 0;
+
+    constexpr std::array Flags = {CE_OVERRUN, CE_OVERRUN, CE_RXPARITY, CE_FRAME, CE_BREAK};
+    const std::array counts = {now.overrun, now.buf_overrun, now.parity, now.frame, now.brk};
+    DWORD errors = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i] != FErrorCounts[i]) errors |= Flags[i];
+    }
+    FErrorCounts = counts;
+    return errors;
+}
+
+std::optional<bool> Tty::Carrier() const {
+    int lines = 0;
+    if (ioctl(FDevice.Get(), TIOCMGET, &lines) != 0) return std::nullopt;
+    return (lines & TIOCM_CAR) != 0;
+}
+
+bool Tty::SetDataTerminalReady(bool ready) {
+    return SetControlLine(TIOCM_DTR, ready);
+}
+
+bool Tty::SetControlLine(int line, bool on) {
+    return ioctl(FDevice.Get(), on ? TIOCMBIS : TIOCMBIC, &line) == 0;
+}
+
+}  // namespace marvix::tty

@@ -1,0 +1,14 @@
+#pragma once
+
+// The choice of devices, in code. What a program does not choose, the environment does.
+
+#include <string>
+#include <vector>
+
+namespace marvix {
+
+/// Makes `tty` the device behind COM `number`, from the next opening on. An empty `tty` restores
+/// the default: the variable MARVIX_COM1, MARVIX_COM2 ..., or else /dev/ttyS0, /dev/ttyS1 ...
+void UseComPort(int number, const std::string& tty);
+
+}  // namespace marvix
