@@ -18,10 +18,11 @@
 //                     are known; then CONNECTED, BUSY or DISCONNECTED.
 //   incoming call     Offer, which stands for OFFERING; ReportRing for each ring; ReportInfo if the
 //                     caller becomes known later; IDLE if the caller gives up.
-//   Answer            reply; CONNECTED or DISCONNECTED. A data call may reply when its carrier is
-//   up. far end hangs up  DISCONNECTED. Like BUSY, it lasts until the program drops the call. Drop
-//   reply; IDLE, which is always a call's last report. Hold, Unhold      reply; ONHOLD, CONNECTED.
-//   The far end's state does not change. BlindTransfer     reply; IDLE, without waiting for a Drop.
+//   Answer            reply; CONNECTED or DISCONNECTED. A data call may reply with its carrier.
+//   far end hangs up  DISCONNECTED. Like BUSY, it lasts until the program drops the call.
+//   Drop              reply; IDLE, which is always a call's last report.
+//   Hold, Unhold      reply; ONHOLD, CONNECTED. The far end's state does not change.
+//   BlindTransfer     reply; IDLE, without waiting for a Drop.
 //   SetupTransfer     reply with the consultation call; this call ONHOLDPENDTRANSFER; consultation
 //                     DIALTONE, once, and it waits for Dial. If the consultation is dropped, this
 //                     call stays as it is, until Unhold or Drop.
@@ -31,9 +32,8 @@
 //   AddToConference   reply; consultation CONFERENCED; conference CONNECTED.
 //   JoinInConference  reply with the conference call; both calls CONFERENCED; conference CONNECTED.
 //   conference ends   When a member or the consultation is dropped: that call IDLE, conference
-//   IDLE,
-//                     the remaining member CONNECTED. When the conference call is dropped: it goes
-//                     IDLE and its members DISCONNECTED; each is then dropped in turn.
+//                     IDLE, the remaining member CONNECTED. When the conference call is dropped: it
+//                     goes IDLE and its members DISCONNECTED; each is then dropped in turn.
 //
 // Pass-through hands the call's Modem to the program, which sends the AT commands itself. MakeCall
 // with that bearer mode dials nothing, and SetBearerMode on an offered call answers nothing: both
