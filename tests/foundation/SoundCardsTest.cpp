@@ -1,28 +1,16 @@
 #include <marvix/foundation/SoundCards.h>
 #include <marvix/foundation/UnitQXReg.h>
-#include <marvix/platform/wave/WaveDevices.h>
 
+#include <tests/support/SoundCard.h>
 #include <tests/support/Testing.h>
 
 namespace marvix::test {
 namespace {
 
-struct NamedDevice : WaveDevice {
-    explicit NamedDevice(WideString deviceName) : name(std::move(deviceName)) {}
-    WideString Name() const override { return name; }
-    WideString name;
-};
-
-void InstallOutputs(const std::vector<WideString>& names) {
-    WaveDeviceList devices;
-    for (const WideString& name : names) devices.push_back(std::make_shared<NamedDevice>(name));
-    SetWaveDevices(WaveDirection::Output, devices);
-}
-
 TEST(SoundCards, DefaultIsThePreferredOneOrTheFirstThatIsNoModem) {
     const struct {
         const char* preferred;
-        std::vector<WideString> names;
+        std::vector<std::string> names;
         int chosen;
     } cases[] = {
         {"", {"Modem #0 Line Playback", "Speakers"}, 1},
@@ -34,7 +22,7 @@ TEST(SoundCards, DefaultIsThePreferredOneOrTheFirstThatIsNoModem) {
     ASSERT_TRUE(registry.OpenKey(R"(\Software\Microsoft\Multimedia\Sound Mapper)", true));
     for (const auto& [preferred, names, chosen] : cases) {
         registry.WriteString("Playback", preferred);
-        InstallOutputs(names);
+        const SoundCard first(names[0]), second(names[1]);
         WideString name;
         EXPECT_EQ(gfPlayGetDevName(-1, 2, name, true), 0);
         EXPECT_EQ(name, names[chosen]);
@@ -42,7 +30,7 @@ TEST(SoundCards, DefaultIsThePreferredOneOrTheFirstThatIsNoModem) {
 }
 
 TEST(SoundCards, NameOfADeviceThatIsNotThere) {
-    InstallOutputs({});
+    SetWaveDevices(WaveDeviceKind::Line, {});
     WideString name = "kept";
     EXPECT_EQ(gfRecGetDevName(-2, 1, name, true), 11);
     EXPECT_EQ(name, "kept");
