@@ -43,7 +43,8 @@ int TIFFGetField3(TiffFile* tif, int tag, void* v1, void* v2, void* v3);
 int TIFFSetIntField(TiffFile* tif, int tag, int value);
 int TIFFSetFloatField(TiffFile* tif, int tag, float value);
 int TIFFSetPCharField(TiffFile* tif, int tag, const char* value);
-/// The tag is written with type BYTE: the text in UTF-16LE, with its zero.
+/// The tag is written with type BYTE: the text in UTF-16LE, with its zero. This needs a stream
+/// that can be read as well.
 int TIFFSetPWCharField(TiffFile* tif, int tag, const char16_t* value);
 int TIFFSetByteArrayField(TiffFile* tif, int tag, int count, const void* data);
 int TIFFSetColorMap(TiffFile* tif, const WORD* red, const WORD* green, const WORD* blue);

@@ -70,7 +70,7 @@ public:
     // Bitmaps and the clipboard. What is imported with 4 or 8 bits counts as grey, but keeps the
     // colours of its palette.
 
-    void AssignFromBitmapHandle(const HBITMAP& bitmap);
+    void AssignFromBitmapHandle(HBITMAP bitmap);
     /// From a packed DIB, which may be damaged or hostile.
     void AssignFromDIBHandle(const HGLOBAL& dib);
 
@@ -113,7 +113,7 @@ protected:
 private:
     [[nodiscard]] TCanvas* GetCanvas() const { return FCanvas.get(); }
     void Select(HBITMAP bitmap);
-    void CopyFrom(const HBITMAP& source, TQXIColorCount colorCount);
+    void CopyFrom(const DibSection& source, TQXIColorCount colorCount);
     void AssignFromGraphic(TGraphic& source);
     void RequirePalette() const;
 

@@ -104,6 +104,7 @@ public:
 private:
     [[nodiscard]] int GetPrivateTagLength() const { return int(PrivateTagData.size()); }
 
+    int ReadPicture(TiffFile* tif);
     int cfReadScanLines(TiffFile* tif);
     int cfReadRGBAImage(TiffFile* tif, bool tolerant);
     int cfReadStrips(TiffFile* tif, int bytesPerPixel);

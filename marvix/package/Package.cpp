@@ -1,3 +1,4 @@
+#include <marvix/imaging/UnitQXGraphic.h>
 #include <marvix/package/Package.h>
 
 #include <iterator>
@@ -14,7 +15,7 @@ struct Unit {
 
 // In the order of initialisation: a unit comes after those that it uses.
 constexpr Unit Units[] = {
-    {},
+    {.Initialize = UnitQXGraphic::Initialize, .Finalize = UnitQXGraphic::Finalize},
 };
 
 struct LoadedPackage {
