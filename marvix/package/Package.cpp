@@ -1,5 +1,6 @@
 #include <marvix/imaging/UnitQXGraphic.h>
 #include <marvix/package/Package.h>
+#include <marvix/voice/UnitQXVoice.h>
 
 #include <iterator>
 
@@ -15,6 +16,7 @@ struct Unit {
 
 // In the order of initialisation: a unit comes after those that it uses.
 constexpr Unit Units[] = {
+    {.Register = UnitQXVoice::Register},
     {.Initialize = UnitQXGraphic::Initialize, .Finalize = UnitQXGraphic::Finalize},
 };
 

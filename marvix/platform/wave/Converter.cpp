@@ -9,9 +9,8 @@
 namespace marvix {
 namespace {
 
-// Beyond these, a few bytes would grow into megabytes and the filters without bound.
+// Below it, a few bytes would grow into megabytes.
 constexpr int LowestRate = 1000;
-constexpr int HighestRate = 768'000;
 
 constexpr std::size_t FramesPerPass = 1024;
 
@@ -26,8 +25,7 @@ void Converter::DeleteResampler::operator()(soxr* resampler) const {
 }
 
 bool Converter::IsPossible(const SampleFormat& from, const SampleFormat& to) {
-    return from.rate == to.rate || (std::min(from.rate, to.rate) >= LowestRate &&
-                                    std::max(from.rate, to.rate) <= HighestRate);
+    return from.rate == to.rate || std::min(from.rate, to.rate) >= LowestRate;
 }
 
 bool Converter::Open(const SampleFormat& from, const SampleFormat& to) {

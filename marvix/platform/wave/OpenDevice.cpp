@@ -6,12 +6,13 @@ namespace marvix {
 namespace {
 
 constexpr int MostChannels = 32;
+constexpr int HighestRate = 768'000;
 
 bool MakesSense(const WAVEFORMATEX& record) {
     const SampleFormat format = SampleFormatOf(record);
-    return record.wFormatTag == WAVE_FORMAT_PCM && format.rate > 0 && format.channels > 0 &&
-           format.channels <= MostChannels && format.bits > 0 && format.bits <= 32 &&
-           format.bits % 8 == 0 && record.nBlockAlign == format.FrameSize();
+    return record.wFormatTag == WAVE_FORMAT_PCM && format.rate > 0 && format.rate <= HighestRate &&
+           format.channels > 0 && format.channels <= MostChannels && format.bits > 0 &&
+           format.bits <= 32 && format.bits % 8 == 0 && record.nBlockAlign == format.FrameSize();
 }
 
 WPARAM NextId() {

@@ -53,7 +53,7 @@ public:
 
 private:
     static constexpr Duration Lead = 200ms;
-    static constexpr Duration LastMoment = 60ms;
+    static constexpr Duration LastMoment = 100ms;
     static constexpr std::size_t FramesPerRead = 256;
 
     [[nodiscard]] bool HasReadAll() const {
