@@ -17,6 +17,11 @@ std::size_t AtLeastZero(std::int64_t count) {
 
 }  // namespace
 
+bool TStream::SeekTo(std::int64_t offset) {
+    return IsPosition(offset) &&
+           Seek(static_cast<StreamOffset>(offset), TSeekOrigin::soBeginning) >= 0;
+}
+
 bool TStream::ReadExactly(std::span<Byte> bytes) {
     const int count = static_cast<int>(bytes.size());
     return std::cmp_equal(Read(bytes.data(), count), bytes.size());

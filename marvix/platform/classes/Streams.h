@@ -28,6 +28,9 @@ public:
     /// Cuts or extends the stream and goes to its end.
     virtual bool SetSize(StreamOffset size) = 0;
 
+    /// To an offset that came out of a file's own fields. False when the stream cannot go there.
+    [[nodiscard]] bool SeekTo(std::int64_t offset);
+
     /// True when all of the bytes were moved.
     [[nodiscard]] bool ReadExactly(std::span<Byte> bytes);
     [[nodiscard]] bool WriteAll(ByteView bytes);

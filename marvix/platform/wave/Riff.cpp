@@ -25,11 +25,6 @@ MMRESULT OpenError(SystemError error) {
     }
 }
 
-bool SeekTo(TStream& file, std::int64_t offset) {
-    return std::in_range<StreamOffset>(offset) &&
-           file.Seek(static_cast<StreamOffset>(offset), TSeekOrigin::soBeginning) >= 0;
-}
-
 std::optional<DWORD> ReadField(TStream& file) {
     std::array<Byte, 4> field{};
     if (!file.ReadExactly(field)) return std::nullopt;
@@ -73,7 +68,7 @@ HMMIO mmioOpen(ByteView image) {
 MMRESULT mmioDescend(TStream& file, MMCKINFO& chunk, const MMCKINFO* parent) {
     std::int64_t offset = file.Position;
     while (!parent || offset < parent->dataOffset + parent->cksize) {
-        if (!SeekTo(file, offset)) return MMIOERR_CANNOTSEEK;
+        if (!file.SeekTo(offset)) return MMIOERR_CANNOTSEEK;
         const auto id = ReadField(file);
         const auto size = ReadField(file);
         if (!id || !size) break;
@@ -105,11 +100,11 @@ MMRESULT mmioAscend(TStream& file, MMCKINFO& chunk) {
         chunk.cksize = static_cast<DWORD>(size);
         constexpr Byte Pad[] = {0};
         if (size % 2 != 0 && !file.WriteAll(Pad)) return MMIOERR_CANNOTWRITE;
-        if (!SeekTo(file, chunk.dataOffset - 4)) return MMIOERR_CANNOTSEEK;
+        if (!file.SeekTo(chunk.dataOffset - 4)) return MMIOERR_CANNOTSEEK;
         if (!WriteField(file, chunk.cksize)) return MMIOERR_CANNOTWRITE;
         chunk.dirty = false;
     }
-    return SeekTo(file, EndOf(chunk)) ? MMSYSERR_NOERROR : MMIOERR_CANNOTSEEK;
+    return file.SeekTo(EndOf(chunk)) ? MMSYSERR_NOERROR : MMIOERR_CANNOTSEEK;
 }
 
 }  // namespace marvix
