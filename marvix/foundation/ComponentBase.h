@@ -64,4 +64,9 @@ public:
 using TCMP_Ancestor = TCMP_AncestorOn<TComponent>;
 using TCMP_ComponentVCL = TCMP_ComponentOn<TCMP_Ancestor>;
 
+// The same for a visual component, which also includes platform/controls/ScrollingWinControl.h.
+class TScrollingWinControl;
+using TCMP_Ancestor2 = TCMP_AncestorOn<TScrollingWinControl>;
+using TCMP_ComponentVCL2 = TCMP_ComponentOn<TCMP_Ancestor2>;
+
 }  // namespace marvix
