@@ -20,7 +20,14 @@ void TApplication::ProcessMessages() {
 bool TApplication::HandleMessage(Duration limit) {
     MessageQueue& queue = MessageQueue::Instance();
     Reactor& reactor = Reactor::Instance();
-    if (!reactor.Turn(std::min(DeadlineAfter(limit), queue.NextDue()))) return false;
+    TimePoint wake = std::min(DeadlineAfter(limit), queue.NextDue());
+    if (OnHostEvents) {
+        const bool wait = !VirtualClock::InUse() && wake > Clock::now();
+        if (wait) reactor.WakeHostBy(wake);
+        Raise(OnHostEvents, wait);
+        wake = wait ? Clock::now() : std::min(wake, queue.NextDue());
+    }
+    if (!reactor.Turn(wake)) return false;
 
     const Finally rearm([&] { reactor.RearmHost(queue.NextDue()); });
     const MessageQueue::Mark entered = queue.Now();

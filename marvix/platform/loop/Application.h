@@ -33,6 +33,10 @@ public:
     /// For another event loop: call ProcessMessages whenever this descriptor is readable.
     [[nodiscard]] int PollDescriptor();
 
+    /// For another event loop, so that its windows live on while a component pumps: handles that
+    /// loop's events. With `wait` it first sleeps until there is one, PollDescriptor's included.
+    std::function<void(bool wait)> OnHostEvents;
+
     /// Inside a catch block: hands the exception to OnException, or else shows its text.
     /// Exceptions that leave the handler of a pumped message come here too.
     void HandleException(TObject* sender) const;
