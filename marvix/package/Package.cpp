@@ -1,6 +1,7 @@
 #include <marvix/imaging/UnitQXGraphic.h>
 #include <marvix/package/Package.h>
 #include <marvix/voice/UnitQXVoice.h>
+#include <marvix/waveeditor/UnitQXWaveEditor.h>
 
 #include <iterator>
 
@@ -18,6 +19,7 @@ struct Unit {
 constexpr Unit Units[] = {
     {.Register = UnitQXVoice::Register},
     {.Initialize = UnitQXGraphic::Initialize, .Finalize = UnitQXGraphic::Finalize},
+    {.Register = UnitQXWaveEditor::Register},
 };
 
 struct LoadedPackage {
