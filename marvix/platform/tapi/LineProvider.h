@@ -83,33 +83,33 @@ public:
     virtual TapiResult Drop(Reply reply) = 0;
 
     /// On a call that has dial tone. Dial strings are as for MakeCall.
-    virtual TapiResult Dial(const AnsiString& number, Reply reply);
+    virtual TapiResult Dial(const AnsiString& /*number*/, Reply) { return Unavailable; }
 
     /// PASSTHROUGH, or any other mode to take the modem back. Asking for what holds succeeds.
-    virtual TapiResult SetBearerMode(DWORD bearerMode, Reply reply);
+    virtual TapiResult SetBearerMode(DWORD /*bearerMode*/, Reply) { return Unavailable; }
 
     /// The call's data modem; null when it has none. Programs ask for it before they switch to
     /// pass-through, and may keep it after the call.
     [[nodiscard]] virtual std::shared_ptr<ByteChannel> Modem() { return nullptr; }
 
-    virtual TapiResult Hold(Reply reply);
-    virtual TapiResult Unhold(Reply reply);
-    virtual TapiResult BlindTransfer(const AnsiString& number, Reply reply);
-    virtual TapiResult SetupTransfer(Reply reply);
-    virtual TapiResult SetupConference(Reply reply);
+    virtual TapiResult Hold(Reply) { return Unavailable; }
+    virtual TapiResult Unhold(Reply) { return Unavailable; }
+    virtual TapiResult BlindTransfer(const AnsiString& /*number*/, Reply) { return Unavailable; }
+    virtual TapiResult SetupTransfer(Reply) { return Unavailable; }
+    virtual TapiResult SetupConference(Reply) { return Unavailable; }
 
     /// These two take the consultation call, or any other connected or held call.
-    virtual TapiResult CompleteTransfer(LineCall& other, Reply reply);
-    virtual TapiResult JoinInConference(LineCall& other, Reply reply);
+    virtual TapiResult CompleteTransfer(LineCall&, Reply) { return Unavailable; }
+    virtual TapiResult JoinInConference(LineCall&, Reply) { return Unavailable; }
 
     /// On the conference call.
-    virtual TapiResult AddToConference(LineCall& consultation, Reply reply);
+    virtual TapiResult AddToConference(LineCall&, Reply) { return Unavailable; }
 
     /// DTMF: 0 to 9, A to D, "*", "#", and "," for a pause.
-    virtual TapiResult GenerateDigits(const AnsiString& digits);
+    virtual TapiResult GenerateDigits(const AnsiString& /*digits*/) { return Unavailable; }
 
     /// Replaces the list of tones to listen for.
-    virtual TapiResult MonitorTones(std::span<const LINEMONITORTONE> tones);
+    virtual TapiResult MonitorTones(std::span<const LINEMONITORTONE>) { return Unavailable; }
 
     /// `detail` is the LINEDISCONNECTMODE of DISCONNECTED.
     void ReportState(DWORD state, DWORD detail = 0) const;
@@ -123,6 +123,9 @@ public:
 
     /// With the dwAppSpecific of the tone that was heard.
     void ReportTone(DWORD appSpecific) const;
+
+private:
+    static constexpr TapiResult Unavailable = LINEERR_OPERATIONUNAVAIL;
 };
 
 /// The handset, speaker, ringer, lamps and display that belong to a line. The layer has checked
@@ -134,17 +137,25 @@ public:
     [[nodiscard]] virtual PhoneCaps Caps() const = 0;
     [[nodiscard]] virtual PhoneStatus Status() const = 0;
 
-    virtual TapiResult SetHookSwitch(DWORD device, DWORD mode, Reply reply);
-    virtual TapiResult SetVolume(DWORD device, DWORD level, Reply reply);
-    virtual TapiResult SetGain(DWORD device, DWORD level, Reply reply);
-    virtual TapiResult SetRing(DWORD mode, DWORD level, Reply reply);
-    virtual TapiResult SetLamp(DWORD lamp, DWORD mode, Reply reply);
+    virtual TapiResult SetHookSwitch(DWORD /*device*/, DWORD /*mode*/, Reply) {
+        return Unavailable;
+    }
+    virtual TapiResult SetVolume(DWORD /*device*/, DWORD /*level*/, Reply) { return Unavailable; }
+    virtual TapiResult SetGain(DWORD /*device*/, DWORD /*level*/, Reply) { return Unavailable; }
+    virtual TapiResult SetRing(DWORD /*mode*/, DWORD /*level*/, Reply) { return Unavailable; }
+    virtual TapiResult SetLamp(DWORD /*lamp*/, DWORD /*mode*/, Reply) { return Unavailable; }
 
     /// Rows and columns count from 0. Text that goes beyond the display is cut off.
-    virtual TapiResult SetDisplay(DWORD row, DWORD column, const AnsiString& text, Reply reply);
+    virtual TapiResult SetDisplay(DWORD /*row*/, DWORD /*column*/, const AnsiString& /*text*/,
+                                  Reply) {
+        return Unavailable;
+    }
 
     /// `changed` has the PHONESTATE of what is new in Status, whoever changed it.
     void ReportState(DWORD changed) const;
+
+private:
+    static constexpr TapiResult Unavailable = PHONEERR_OPERATIONUNAVAIL;
 };
 
 class LineDevice {
@@ -169,7 +180,7 @@ public:
                                 Reply reply) = 0;
 
     /// A request in the board's own format. `call` may be null.
-    virtual TapiResult DevSpecific(LineCall* call, ByteView block, Reply reply);
+    virtual TapiResult DevSpecific(LineCall*, ByteView, Reply) { return LINEERR_OPERATIONUNAVAIL; }
 
     /// The devices that carry the sound of the line's call, the same ones every time; null for
     /// none.
@@ -200,7 +211,7 @@ void SetLineProvider(std::shared_ptr<LineProvider> provider);
 /// How to make the default provider, once somebody needs a line.
 void SetDefaultLineProvider(std::function<std::shared_ptr<LineProvider>()> factory);
 
-/// The wave devices of the machine's lines, for whoever puts the list of wave devices together.
+/// The wave devices of the machine's lines. Both calls above make them known to the wave layer.
 [[nodiscard]] WaveDeviceList LineWaveDevices(WaveDirection direction);
 
 }  // namespace marvix
