@@ -1,5 +1,6 @@
 #include <marvix/imaging/UnitQXGraphic.h>
 #include <marvix/package/Package.h>
+#include <marvix/phone/UnitQXPhone.h>
 #include <marvix/voice/UnitQXVoice.h>
 #include <marvix/waveeditor/UnitQXWaveEditor.h>
 
@@ -17,6 +18,7 @@ struct Unit {
 
 // In the order of initialisation: a unit comes after those that it uses.
 constexpr Unit Units[] = {
+    {.Register = UnitQXPhone::Register},
     {.Register = UnitQXVoice::Register},
     {.Initialize = UnitQXGraphic::Initialize, .Finalize = UnitQXGraphic::Finalize},
     {.Register = UnitQXWaveEditor::Register},

@@ -52,6 +52,15 @@ void TCallTables::cfSetProgramDisconnectFlag(HCALL call) {
     if (TConsults* entry = cfConsultsFind(call)) entry->ProgramDisconnect = true;
 }
 
+void TCallTables::cfClearProgramDisconnectFlag(HCALL call) {
+    if (TCalls* entry = cfCallsFind(call)) {
+        entry->ProgramDisconnect = entry->CallState == csWaitingDisconnection;
+    }
+    if (TConsults* entry = cfConsultsFind(call)) {
+        entry->ProgramDisconnect = entry->State == TConsultCallState::ccsWaitingDisconnection;
+    }
+}
+
 TCallState TCallTables::cfCallsGetState(HCALL call) const {
     const TCalls* entry = FindIf(FCalls, IsCall(call));
     return entry ? entry->CallState : csError;

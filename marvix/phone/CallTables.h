@@ -52,7 +52,6 @@ struct TCalls {
     int NextRingNumber = 1;
     int ConnectionRefNum = 0;
     bool ProgramDisconnect = false;  ///< we ended it, so the far end's leaving is no news
-    bool InBeforeDisconnect = false;
 
     // Each identity is reported once, until it changes.
     WideString LastCallerIDKey;
@@ -94,14 +93,18 @@ enum class TRequestType {
     rtDialogicListen = 30,
 };
 
+inline constexpr int PassthroughOn = 1;
+inline constexpr int PassthroughOff = 2;
+
 /// A request that waits for its reply.
 struct TReply {
     TRequestType RequestType{};
     HCALL CallHandle = 0;  ///< 0 while the call is not known, or for a request of the line
-    /// The reference number of a new call, the steps left of a hang-up, or 1 (on) and 2 (off).
+    /// The reference number of a new call, the steps left of a hang-up, or PassthroughOn or Off.
     int Param = 0;
     CallCell Cell;  ///< of the call that the request makes
     HWND ReplyWindow = 0;
+    std::vector<HCALL> Transferred;  ///< the calls that the request hands over
     TapiResult RequestID = 0;
     TimePoint Deadline;
     bool CallConnected = false;
@@ -120,6 +123,9 @@ protected:
     void cfCallsUpdateConnectionRefNum(HCALL call, int refNum);
     void cfCallsClearCall(HCALL call);
     void cfSetProgramDisconnectFlag(HCALL call);
+
+    /// After a transfer that failed. A call that is being hung up keeps its flag.
+    void cfClearProgramDisconnectFlag(HCALL call);
 
     /// csError and 0 for a call that is not in the table.
     [[nodiscard]] TCallState cfCallsGetState(HCALL call) const;

@@ -32,6 +32,7 @@ private:
     void cfSetSpeakerVolume(int value);
     int cfUpdateMicSpeakerState(bool untracked);
     void QXUpdate();
+    [[nodiscard]] DWORD Handle() const;
 
     QXPhone& FPhone;
     int FMicGain = 10;

@@ -276,7 +276,7 @@ private:
         Raise(event, this, arguments...);
         return !life.expired();
     }
-    bool cfPump();
+    void cfGuarded(const std::function<void()>& work);
     bool cfLineEvent(TLineState state, int param1);
     bool cfCallEvent(HCALL call, TCallState state, int param1 = 0, int param2 = 0);
     bool cfCallError(HCALL call, int code);
@@ -294,8 +294,9 @@ private:
     void cfLineClosed();
 
     // Capabilities and devices
-    int cfNegotiate(int lineID, DWORD& apiVersion, LINEEXTENSIONID& extension);
-    int cfLineGetDevCaps(int lineID, Record<LINEDEVCAPS>& devCaps);
+    int cfNegotiate(int lineID, TLineDeviceInfo& info);
+    int cfLineGetDevCaps(int lineID, Record<LINEDEVCAPS>& devCaps) const;
+    int cfLineGetAddressCaps(int lineID, int addressID, Record<LINEADDRESSCAPS>& addressCaps) const;
     int cfGetLineCapsI(int lineID, TLineDeviceInfo& info);
     int cfGetLineCapsII(HLINE line, TLineDeviceInfo& info);
     int cfGetPhoneCaps(int phoneID, TLineDeviceInfo& info);
@@ -308,6 +309,7 @@ private:
     int cfTranslateAddress(AnsiString& address, AnsiString& displayable, int& countryCode);
 
     // Messages of the line
+    LRESULT cfAnswerMessage(const TMessage& message);
     void cfLineMessage(WPARAM kind);
     void cfWorkOffBacklog();
     void cfTreatRing();
@@ -322,27 +324,35 @@ private:
     bool cfSendIdentity(HCALL call, const Record<LINECALLINFO>& info, const TIdentity& identity,
                         bool checkAll);
     void cfSendDetails(HCALL call, const Record<LINECALLINFO>& info, DWORD callInfoStates);
-    void cfTreatHookState();
 
-    // Requests
+    // Phone device
+    [[nodiscard]] int cfCheckExtPhone(int count) const;
+    int cfExtPhoneRequest(TapiResult request);
+    void cfTreatPhoneState(DWORD changed);
+
+    // Requests. cfRepliesAdd gives the code of one that was refused, and 0 for one that it added.
     int cfRepliesAdd(TapiResult request, const TErrorMap& codes, TReply reply, Duration extra = {});
     std::optional<TReply> cfRepliesRemove(TapiResult requestID);
     [[nodiscard]] bool cfRepliesIsCallInRequest(HCALL call) const;
     void cfTreatSuccess(const TReply& reply);
     void cfTreatFailure(const TReply& reply, TapiResult result);
     void cfTreatTimeOut(const TReply& reply);
+    void cfRequestError(HCALL call, int code);
     void cfTimeOut(TObject* sender);
 
     // Call control
     [[nodiscard]] int cfCheckCall(HCALL call) const;
-    [[nodiscard]] int cfCheckLineAndCalls(HCALL callA, HCALL callB) const;
+    [[nodiscard]] int cfCheckLineAndCall() const;
+    [[nodiscard]] int cfCheckLineAndCalls(int callA, int callB) const;
     [[nodiscard]] AnsiString cfDialString(const AnsiString& number) const;
     int cfDialNumber(const AnsiString& number, bool isPickup, int connectionRefNum);
     int cfPassthrough(bool on, HWND replyWindow);
     std::optional<int> cfNothingToHangUp(HCALL call);
-    bool cfWaitForDisconnection(HCALL call, TapiResult request);
+    int cfHangupCall(HCALL call);
+    void cfWaitForDisconnection(HCALL call, TapiResult request);
     void cfTreatHangupReply(const TReply& reply);
     void cfConsultCallDialNumber(const AnsiString& number, HCALL primaryCall, HCALL consultCall);
+    int cfHandOver(TapiResult request, const TReply& reply);
     int cfConsultCallCancel(HCALL primaryCall);
 
     TLineInitializationStage FInitStage = TLineInitializationStage::lsIdle;
@@ -362,6 +372,7 @@ private:
     DWORD FBearerMode = 0;  // what the current call goes back to after pass-through
     bool FPassthroughOn = false;
     std::vector<TCommHandle> FCommHandles;
+    std::vector<HCALL> FBeingWarned;  // the calls whose OnBeforeDisconnect is running
     std::optional<TimePoint> FLastFaxToneTime;
     std::optional<bool> FLastHookState;
 
