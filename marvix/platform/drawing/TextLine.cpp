@@ -2,11 +2,24 @@
 
 #include <pango/pangoft2.h>
 
+// Null unless the program runs under LeakSanitizer.
+extern "C" [[gnu::weak]] void __lsan_disable();
+extern "C" [[gnu::weak]] void __lsan_enable();
+
 namespace marvix {
 namespace {
 
 /// Beyond this a single letter is larger than a page.
 constexpr int LargestFontSize = 2000;
+
+PangoFontMap* NewFontMap() {
+    // Fontconfig's configuration belongs to the whole process, a desktop toolkit included, so it is
+    // not ours to free. Some of it is held by offsets, which a leak checker cannot follow.
+    if (__lsan_disable) __lsan_disable();
+    FcInit();
+    if (__lsan_enable) __lsan_enable();
+    return pango_ft2_font_map_new();
+}
 
 /// The host's fonts, found when the first text needs them.
 class Fonts {
@@ -30,7 +43,16 @@ private:
                                                  nullptr, nullptr);
     }
 
-    CHandle<PangoFontMap, g_object_unref> FMap{pango_ft2_font_map_new()};
+    /// Pango sorts the fallback fonts on threads of its own, which hold on to the map and cannot be
+    /// joined. They get a moment to finish, so that the map is freed now and not during the exit.
+    ~Fonts() {
+        const auto isShared = [&] {
+            return g_atomic_int_get(&G_OBJECT(FMap.get())->ref_count) > 1;
+        };
+        for (int ms = 0; ms < 2000 && isShared(); ++ms) g_usleep(1000);
+    }
+
+    CHandle<PangoFontMap, g_object_unref> FMap{NewFontMap()};
 };
 
 void SetFont(PangoLayout* layout, const TFont& font) {
