@@ -1,5 +1,6 @@
 #include <marvix/imaging/UnitQXGraphic.h>
 #include <marvix/package/Package.h>
+#include <marvix/package/PaletteBitmaps.h>
 #include <marvix/phone/UnitQXPhone.h>
 #include <marvix/voice/UnitQXVoice.h>
 #include <marvix/waveeditor/UnitQXWaveEditor.h>
@@ -43,6 +44,7 @@ const LoadedPackage loaded;
 }  // namespace
 
 void RegisterPackage() {
+    AddPaletteBitmaps();
     for (const Unit& unit : Units) {
         if (unit.Register) unit.Register();
     }

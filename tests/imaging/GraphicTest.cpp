@@ -139,6 +139,23 @@ TEST(Picture, TravelsThroughBitmapsPicturesAndTheClipboard) {
     EXPECT_EQ(picture.LastError, errors::BadBmp);
 }
 
+TEST(Picture, HandsOutTheRowsAndColoursOfABitmap) {
+    const HBITMAP bitmap = DibSection::Create(9, 2, 4, *pColor16Palette);
+    bitmap->SetPixel(0, 0, 6);
+    DWORD infoSize = 0;
+    DWORD imageSize = 0;
+    ASSERT_EQ(TQXGraphic::cfGetDIBSizes(bitmap, infoSize, imageSize), 0);
+    EXPECT_THAT((std::vector{infoSize, imageSize}), ElementsAre(104, 16));
+
+    TQXGraphic picture;
+    BITMAPINFO info;
+    Bytes bits(imageSize);
+    EXPECT_FALSE(picture.GetDIB(bitmap, info, std::span(bits).subspan(1)));
+    ASSERT_TRUE(picture.GetDIB(bitmap, info, bits));
+    EXPECT_EQ(bits[8], 0x60);
+    EXPECT_EQ(info.bmiColors[6].rgbRed, 170);
+}
+
 HGLOBAL PackedDib(BITMAPINFOHEADER header, const Bytes& rest) {
     header.biSize = sizeof header;
     const auto* bytes = reinterpret_cast<const Byte*>(&header);

@@ -135,6 +135,25 @@ TEST_F(Tiff, PagesOfOtherProgramsLoadWithThePixelsThatLibtiffSees) {
     }
 }
 
+// No program at hand writes this coding, so the library itself does.
+TEST_F(Tiff, WordAlignedRunLengthsLoad) {
+    TIFF* const tif = ::TIFFOpen((folder / "in.tif").c_str(), "w");
+    for (const auto& [tag, value] : {std::pair{TIFFTAG_IMAGEWIDTH, 16},
+                                     {TIFFTAG_IMAGELENGTH, 3},
+                                     {TIFFTAG_COMPRESSION, COMPRESSION_CCITTRLEW}}) {
+        TIFFSetField(tif, tag, value);
+    }
+    for (const int tag : {TIFFTAG_XRESOLUTION, TIFFTAG_YRESOLUTION}) TIFFSetField(tif, tag, 200.0);
+    Byte rows[] = {0x0F, 0x00, 0xF0, 0x01, 0x00, 0xFF};
+    TIFFWriteEncodedStrip(tif, 0, rows, sizeof rows);
+    ::TIFFClose(tif);
+
+    ASSERT_EQ(Load("in.tif"), 0);
+    EXPECT_EQ(page.Compression, qxitcMH);
+    EXPECT_EQ(page.GetScanLine(0)[0], 0xF0);
+    EXPECT_EQ(RgbBytes(page), PixelsSeenByLibtiff("in.tif"));
+}
+
 TEST_F(Tiff, AFaxCodedPageHasWhiteZerosWhateverItClaims) {
     for (const std::string layout : {"", "-t -w 32 -l 16"}) {
         Shell("pdl -sDEVICE=tiffg4; tiffcp " + layout + " in.tif fax.tif");

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace marvix {
+
+/// Adds the bitmap resource of each component.
+void AddPaletteBitmaps();
+
+}  // namespace marvix
