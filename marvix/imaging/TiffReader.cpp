@@ -20,6 +20,7 @@ struct Layout {
           isJpeg(compression == TQXITIFFCompression::qxitcJPEG),
           isTiled(TIFFIsTiled(tif) != 0),
           isPlanar(Field<WORD>(tif, TIFFTAG_PLANARCONFIG) > PLANARCONFIG_CONTIG),
+          isMirrored(Field<WORD>(tif, TIFFTAG_ORIENTATION) > ORIENTATION_TOPLEFT),
           bits(Field<WORD>(tif, TIFFTAG_BITSPERSAMPLE).value_or(1)),
           samples(Field<WORD>(tif, TIFFTAG_SAMPLESPERPIXEL).value_or(1)),
           photometric(Field<WORD>(tif, TIFFTAG_PHOTOMETRIC)
@@ -51,7 +52,7 @@ struct Layout {
 
     /// Whether a decoded scan line can go straight into a row. The library converts all else.
     [[nodiscard]] bool MatchesRows() const {
-        if (isJpeg || isTiled || isPlanar) return false;
+        if (isJpeg || isTiled || isPlanar || isMirrored) return false;
         if (ColorCount() != qxiccTrueColor)
             return samples == 1 && bits == GetBitDepth(ColorCount());
         return photometric == PHOTOMETRIC_RGB && bits == 8 && (samples == 3 || samples == 4);
@@ -67,6 +68,7 @@ struct Layout {
     bool isJpeg;
     bool isTiled;
     bool isPlanar;
+    bool isMirrored;
     int bits;
     int samples;
     int photometric;

@@ -98,6 +98,7 @@ TEST_F(Tiff, PagesOfOtherProgramsLoadWithThePixelsThatLibtiffSees) {
         {"tiffcp -8 -c g4 -r 9 bw-white.tif in.tif", qxiccBlackWhite, qxitcMMR},
         {"tiffcp -c g4 -t -w 32 -l 16 bw-white.tif in.tif", qxiccBlackWhite, qxitcMMR},
         {"tiffcp -c packbits -t -w 32 -l 16 bw-white.tif in.tif", qxiccBlackWhite, qxitcPackbits},
+        {"tiffcp -c g4 bw-white.tif in.tif; tiffset -s 274 4 in.tif", qxiccBlackWhite, qxitcMMR},
         {"cp grey4.tif in.tif", qxiccGray16, qxitcNone},
         {"cp grey4-white.tif in.tif", qxiccGray16, qxitcNone},
         {"tiffcp -c packbits -t -w 32 -l 16 grey4-white.tif in.tif", qxiccGray16, qxitcPackbits},
