@@ -86,6 +86,8 @@ TEST_F(Alsa, MachineWithoutSoundHasNoCardsAndSaysNothing) {
     testing::internal::CaptureStderr();
     EXPECT_THAT(alsa::SoundCards(WaveDirection::Output), IsEmpty());
     EXPECT_THAT(alsa::SoundCards(WaveDirection::Input), IsEmpty());
+    unsetenv("ALSA_CONFIG_PATH");  // the machine's own plug-ins, whatever they find
+    std::ignore = alsa::SoundCards(WaveDirection::Output);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 

@@ -53,7 +53,13 @@ std::string Field(const void* hint, const char* name) {
     return text ? text.get() : "";
 }
 
-/// What the configuration offers, working or not. "null" is left out, since it keeps no time.
+// "null" keeps no time. Trying "jack" without its server fills standard error, past Quiet; whoever
+// uses it has made it the default.
+bool IsPassedOver(const std::string& name) {
+    return name == "null" || name == "jack";
+}
+
+/// What the configuration offers, working or not.
 std::vector<std::string> OfferedNames(WaveDirection direction) {
     std::vector<std::string> names{"default"};
     void** found = nullptr;
@@ -63,7 +69,7 @@ std::vector<std::string> OfferedNames(WaveDirection direction) {
     const char* const other = direction == WaveDirection::Output ? "Input" : "Output";
     for (void** hint = found; *hint; ++hint) {
         const std::string name = Field(*hint, "NAME");
-        if (name != "default" && name != "null" && Field(*hint, "IOID") != other) {
+        if (name != "default" && !IsPassedOver(name) && Field(*hint, "IOID") != other) {
             names.push_back(name);
         }
     }
