@@ -2,10 +2,15 @@
 
 // The choice of devices, in code. What a program does not choose, the environment does.
 
+#include <marvix/drivers/exchange/Exchange.h>
+
 #include <string>
 #include <vector>
 
 namespace marvix {
+
+/// Makes a new embedded exchange the machine's lines, and closes the lines there were before.
+std::shared_ptr<Exchange> UseExchange(int lines = Exchange::DefaultLines);
 
 /// Makes `tty` the device behind COM `number`, from the next opening on. An empty `tty` restores
 /// the default: the variable MARVIX_COM1, MARVIX_COM2 ..., or else /dev/ttyS0, /dev/ttyS1 ...

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <marvix/drivers/exchange/Exchange.h>
+
+#include "Frame.h"
+#include "Spandsp.h"
+
+#include <random>
+
+namespace marvix::exchange {
+
+/// The way from the exchange to one line, with its faults.
+class Wire {
+public:
+    [[nodiscard]] const LineFaults& Faults() const { return FFaults; }
+    void SetFaults(const LineFaults& faults);
+
+    void Carry(Frame& frame);
+
+    /// What arrives of a byte, if anything does.
+    [[nodiscard]] std::optional<Byte> Carry(Byte byte);
+
+private:
+    bool Happens(double share);
+
+    LineFaults FFaults;
+    std::minstd_rand FChance;
+    awgn_state_t FNoise{};
+};
+
+}  // namespace marvix::exchange
