@@ -8,10 +8,7 @@ std::shared_ptr<LineProvider> MakeDefaultProvider() {
 }
 
 struct DefaultLines {
-    DefaultLines() {
-        SetDefaultLineProvider(MakeDefaultProvider);
-        SetWaveDevices(WaveDeviceKind::Line, LineWaveDevices);
-    }
+    DefaultLines() { SetDefaultLineProvider(MakeDefaultProvider); }
 } const defaultLines;
 
 }  // namespace
@@ -19,7 +16,6 @@ struct DefaultLines {
 std::shared_ptr<Exchange> UseExchange(int lines) {
     auto exchange = std::make_shared<Exchange>(lines);
     SetLineProvider(exchange);
-    SetWaveDevices(WaveDeviceKind::Line, LineWaveDevices);
     return exchange;
 }
 
