@@ -2,6 +2,8 @@
 #include <marvix/package/Package.h>
 #include <marvix/package/PaletteBitmaps.h>
 #include <marvix/phone/UnitQXPhone.h>
+#include <marvix/speech/UnitQXListen.h>
+#include <marvix/speech/UnitQXSpeak.h>
 #include <marvix/voice/UnitQXVoice.h>
 #include <marvix/waveeditor/UnitQXWaveEditor.h>
 
@@ -23,6 +25,9 @@ constexpr Unit Units[] = {
     {.Register = UnitQXVoice::Register},
     {.Initialize = UnitQXGraphic::Initialize, .Finalize = UnitQXGraphic::Finalize},
     {.Register = UnitQXWaveEditor::Register},
+    {.Initialize = UnitQXSpeechExt::Initialize},
+    {.Register = UnitQXSpeak::Register},
+    {.Register = UnitQXListen::Register},
 };
 
 struct LoadedPackage {

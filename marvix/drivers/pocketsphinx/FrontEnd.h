@@ -1,0 +1,34 @@
+#pragma once
+
+#include <marvix/platform/speech/Engines.h>
+
+#include <array>
+#include <random>
+
+namespace marvix {
+
+/// Makes sound of any rate into what the wide-band model was trained on.
+class FrontEnd {
+public:
+    static constexpr int ModelRate = 16000;
+
+    explicit FrontEnd(int sampleRate) : FSampleRate(sampleRate) {}
+
+    /// Appends the next piece of the stream to `converted`.
+    void Convert(MonoView samples, MonoSamples& converted);
+
+private:
+    double HissLevel(int sample);
+    double Hiss();
+    double Noise();
+
+    int FSampleRate;
+    int FPhase = 0;  // of the next output after FPrevious, where ModelRate is one input sample
+    int FPrevious = 0;
+    double FPower = 0;
+    double FSlopePower = 0;
+    std::array<double, 3> FDifferences{};
+    std::minstd_rand FRandom;
+};
+
+}  // namespace marvix
