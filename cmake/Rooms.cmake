@@ -62,7 +62,8 @@ function(marvix_package name objects)
     get_property(rooms GLOBAL PROPERTY ${objects})
     add_library(${name} SHARED)
     target_link_libraries(${name} PRIVATE ${rooms})
-    target_link_options(${name} PRIVATE LINKER:--as-needed LINKER:-Bsymbolic-functions)
+    target_link_options(${name} PRIVATE LINKER:--as-needed LINKER:-Bsymbolic-functions
+                        LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map)
     if(NOT MARVIX_LIBFUZZER)  # clang leaves the sanitizers' runtime to the executable
         target_link_options(${name} PRIVATE LINKER:--no-undefined)
     endif()
