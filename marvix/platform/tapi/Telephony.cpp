@@ -209,11 +209,8 @@ void Telephony::Complete(TapiResult request, TapiResult result,
 
     std::vector<std::pair<CallCell, HCALL>> made;
     if (pending.call) made.emplace_back(pending.call, AddRequestedCall(*line, call));
-    if (pending.conference) {
-        // Where the conference is all that a request makes, it may be named first.
-        const auto& whole = conference || pending.call ? conference : call;
-        made.emplace_back(pending.conference, AddRequestedCall(*line, whole));
-    }
+    if (pending.conference)
+        made.emplace_back(pending.conference, AddRequestedCall(*line, conference));
     Post(pending.from, reply, [this, made] {
         for (const auto& [cell, handle] : made) {
             *cell = handle;
