@@ -24,7 +24,7 @@ TEST_F(Formats, FirstCandidateThatTheDeviceAccepts) {
     int type = 0;
     EXPECT_EQ(gfSetFmt(0, 3, type), -1);
     EXPECT_EQ(type, 68);
-    EXPECT_EQ(gfSetFmt(0, 4, type), -1);
+    EXPECT_EQ(gfSetFmt(0, waveGetNumDevs(WaveDirection::Output), type), -1);
 }
 
 TEST_F(Formats, TwoLatestSuccessesAreRemembered) {

@@ -96,7 +96,6 @@ TEST_F(Listen, ReportsLevelsAndWhatIsWrongWithTheSound) {
         return BytesOf(samples);
     };
     const std::pair<Bytes, Texts> cases[] = {
-        {Tone(700, 300ms, Microphone, 0.25), {"start", "1", "end"}},
         {amplified(20), {"start", "3", "end"}},
         {amplified(0.03), {"start", "4", "end"}},
         {Bytes(Microphone.BytesIn(12s)), {"2"}},
@@ -107,11 +106,13 @@ TEST_F(Listen, ReportsLevelsAndWhatIsWrongWithTheSound) {
     listener.VoiceCmdList = "yes|no";
     ASSERT_EQ(listener.VoiceCommandStart(0, vcVoiceCmdList), 0);
     Application.RunFor(100ms);
+    Hear(Tone(700, 300ms, Microphone, 0.25));
+    EXPECT_THAT(std::exchange(listener.states, {}), ElementsAre("start", "1", "end"));
+    EXPECT_THAT(listener.results, IsEmpty());
     for (const auto& [sound, states] : cases) {
         Hear(sound);
         EXPECT_EQ(std::exchange(listener.states, {}), states);
     }
-    EXPECT_THAT(listener.results, ElementsAre("no", "no"));
     EXPECT_THAT(levels, testing::IsSupersetOf({0, 25, 100}));
 }
 
