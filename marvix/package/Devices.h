@@ -12,6 +12,10 @@ namespace marvix {
 /// Makes a new embedded exchange the machine's lines, and closes the lines there were before.
 std::shared_ptr<Exchange> UseExchange(int lines = Exchange::DefaultLines);
 
+/// Makes these AT modems the machine's lines 0, 1 ..., as MARVIX_MODEMS does, and closes the lines
+/// there were before.
+void UseModems(const std::vector<std::string>& ttys);
+
 /// Makes `tty` the device behind COM `number`, from the next opening on. An empty `tty` restores
 /// the default: the variable MARVIX_COM1, MARVIX_COM2 ..., or else /dev/ttyS0, /dev/ttyS1 ...
 void UseComPort(int number, const std::string& tty);

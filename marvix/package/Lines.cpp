@@ -1,10 +1,14 @@
+#include <marvix/drivers/modem/ModemLine.h>
 #include <marvix/package/Devices.h>
 
 namespace marvix {
 namespace {
 
 std::shared_ptr<LineProvider> MakeDefaultProvider() {
-    return std::make_shared<Exchange>();
+    const AnsiString modems = GetEnvironmentVariable("MARVIX_MODEMS");
+    const auto ttys = modem::Split(modems, ",");
+    if (ttys.empty()) return std::make_shared<Exchange>();
+    return modem::MakeProvider({ttys.begin(), ttys.end()});
 }
 
 struct DefaultLines {
@@ -17,6 +21,10 @@ std::shared_ptr<Exchange> UseExchange(int lines) {
     auto exchange = std::make_shared<Exchange>(lines);
     SetLineProvider(exchange);
     return exchange;
+}
+
+void UseModems(const std::vector<std::string>& ttys) {
+    SetLineProvider(modem::MakeProvider(ttys));
 }
 
 }  // namespace marvix

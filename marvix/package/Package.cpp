@@ -2,6 +2,7 @@
 #include <marvix/package/Package.h>
 #include <marvix/package/PaletteBitmaps.h>
 #include <marvix/phone/UnitQXPhone.h>
+#include <marvix/serial/UnitQXSerialPort.h>
 #include <marvix/speech/UnitQXListen.h>
 #include <marvix/speech/UnitQXSpeak.h>
 #include <marvix/voice/UnitQXVoice.h>
@@ -23,6 +24,7 @@ struct Unit {
 constexpr Unit Units[] = {
     {.Register = UnitQXPhone::Register},
     {.Register = UnitQXVoice::Register},
+    {.Register = UnitQXSerialPort::Register},
     {.Initialize = UnitQXGraphic::Initialize, .Finalize = UnitQXGraphic::Finalize},
     {.Register = UnitQXWaveEditor::Register},
     {.Initialize = UnitQXSpeechExt::Initialize},

@@ -138,14 +138,15 @@ private:
     void cfSetLinkedTo(QXPhone* phone);
     void cfSetMaxReceiveSize(int size);
     void cfSetMaxSendSize(int size);
-    bool cfAcceptsSize(int size, int current);
+    bool cfAcceptsSize(int size);
     void cfSetMonitorReceiveData(bool monitor);
     void cfSetTimeEnabled(bool enabled);
     void cfSetTimeOutInterval(int interval);
     void SetOnTimer(TNotifyEvent handler);
     [[nodiscard]] bool cfIsTiming() const;
     [[nodiscard]] bool cfIsMonitoring() const;
-    int cfUpdateTick(bool needed, bool& setting);
+    int cfUpdateTick(bool& setting);
+    void cfMoveDeadline();
     void cfPortState(TPortState state, int param);
 
     // Opening.cpp
@@ -156,16 +157,19 @@ private:
     int cfBecomeOpen();
     void cfRelease();
     int cfCloseWith(int code);
+    [[nodiscard]] bool cfCallHasEnded() const;
     int cfCheckPortState();
 
     // Receiving.cpp
     void cfOnInternalTimerEvent();
-    void cfPoll();
+    void cfPoll(bool forced);
     [[nodiscard]] bool cfHasReceiver() const;
+    [[nodiscard]] bool cfHasLineEvent() const;
     [[nodiscard]] bool cfReadAwaitsUs() const;
     void cfWake();
-    int cfReadData(Bytes& data);
-    int cfCollectLineErrors();
+    int cfReadData(Bytes& data, bool eager);
+    int cfTakeBlock(Bytes& data);
+    int cfJudgeLineErrors();
     void cfDeliver(Bytes data);
 
     // Responses.cpp
@@ -187,7 +191,7 @@ private:
     bool FIsOpened = false;
     CommHandle FPortHandle = 0;
     bool FOwnsHandle = false;
-    DWORD FLinkedCall = 0;
+    int FLinkedCall = 0;
     std::optional<int> FOpenParam;  // while the phone's answer is awaited
 
     Bytes FReadBlock;
@@ -195,8 +199,8 @@ private:
     Overlapped FLineEvent{[this] { cfWake(); }};
     bool FReadIdle = true;
     bool FAwaitingFirstData = false;
+    bool FLineErrorsTolerated = false;  // and no wait for more is outstanding
     bool FInPoll = false;
-    bool FForcedPoll = false;
     bool FWakePosted = false;
 
     std::vector<TResponse> FResponses;

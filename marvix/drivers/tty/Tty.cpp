@@ -115,18 +115,18 @@ DWORD Tty::TakeLineErrors() {
     return errors;
 }
 
-std::optional<bool> Tty::Carrier() const {
+Tty::Signals Tty::ControlLines() const {
     int lines = 0;
-    if (ioctl(FDevice.Get(), TIOCMGET, &lines) != 0) return std::nullopt;
-    return (lines & TIOCM_CAR) != 0;
+    ioctl(FDevice.Get(), TIOCMGET, &lines);
+    return {.carrier = (lines & TIOCM_CAR) != 0, .clearToSend = (lines & TIOCM_CTS) != 0};
 }
 
-bool Tty::SetDataTerminalReady(bool ready) {
-    return SetControlLine(TIOCM_DTR, ready);
+void Tty::SetDataTerminalReady(bool ready) {
+    SetControlLine(TIOCM_DTR, ready);
 }
 
-bool Tty::SetControlLine(int line, bool on) {
-    return ioctl(FDevice.Get(), on ? TIOCMBIS : TIOCMBIC, &line) == 0;
+void Tty::SetControlLine(int line, bool on) {
+    ioctl(FDevice.Get(), on ? TIOCMBIS : TIOCMBIC, &line);
 }
 
 }  // namespace marvix::tty

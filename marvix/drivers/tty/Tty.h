@@ -5,7 +5,6 @@
 #include <marvix/platform/loop/Devices.h>
 
 #include <array>
-#include <optional>
 #include <string>
 
 namespace marvix::tty {
@@ -28,18 +27,21 @@ public:
     bool Configure(const DCB& state) override;
     DWORD TakeLineErrors() override;
 
-    /// Whether the modem reports a carrier; none when the device has no control lines.
-    [[nodiscard]] std::optional<bool> Carrier() const;
+    struct Signals {
+        bool carrier = false;
+        bool clearToSend = false;
+    };
 
-    /// False when the device has no control lines.
-    bool SetDataTerminalReady(bool ready);
+    /// A device without control lines has all of them off, and ignores what they are set to.
+    [[nodiscard]] Signals ControlLines() const;
+    void SetDataTerminalReady(bool ready);
 
 private:
     explicit Tty(UniqueDescriptor device);
 
     bool Moved(std::ptrdiff_t result);
     void Serve(Readiness ready);
-    bool SetControlLine(int line, bool on);
+    void SetControlLine(int line, bool on);
 
     UniqueDescriptor FDevice;
     DescriptorWatch FWatch;

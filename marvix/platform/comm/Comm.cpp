@@ -1,4 +1,5 @@
 #include <marvix/platform/comm/CommPort.h>
+#include <marvix/platform/loop/MessageQueue.h>
 
 #include <map>
 
@@ -6,6 +7,8 @@ namespace marvix {
 namespace {
 
 struct Ports {
+    Ports() { MessageQueue::Instance(); }  // the loop must outlast the handles that are left open
+
     ComPortDriver driver;
     std::map<CommHandle, CommPort> open;
     CommHandle last = 0;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <marvix/drivers/modem/Dialogue.h>
+
+namespace marvix::modem {
+
+/// Notices the end of a data connection: by the carrier-detect line where that works, and else by
+/// a NO CARRIER after which nothing more comes, since the data itself may hold those words.
+class CarrierWatch {
+public:
+    /// `onLost` comes late enough for the last data to be read, and may destroy the watch.
+    CarrierWatch(Dialogue& dialogue, std::function<void()> onLost);
+    CarrierWatch(const CarrierWatch&) = delete;
+    CarrierWatch& operator=(const CarrierWatch&) = delete;
+    ~CarrierWatch() { FDialogue.OnRaw = nullptr; }
+
+private:
+    void CheckLine();
+    void Overhear(ByteView bytes);
+    void Conclude();
+
+    Dialogue& FDialogue;
+    std::function<void()> FOnLost;
+    bool FLineWorks = false;
+    std::string FTail;
+    Alarm FPoll{[this] { CheckLine(); }};
+    Alarm FVerdict{[this] { Conclude(); }};
+};
+
+}  // namespace marvix::modem

@@ -1,0 +1,92 @@
+#include <marvix/phone/UnitQXPhone.h>
+
+#include <tests/serial/Ports.h>
+
+#include <array>
+
+namespace marvix::test {
+namespace {
+
+/// Two phones on the exchange, each with a port.
+class OnDataCall : public VirtualTime {
+protected:
+    OnDataCall() {
+        UseExchange();
+        for (const int i : {0, 1}) {
+            phones[i].emplace().MediaMode = TMediaMode::mmData;
+            EXPECT_EQ(phones[i]->LineActive(i, true), 0);
+            ports[i].LinkedTo = &*phones[i];
+        }
+    }
+
+    void Connect() {
+        ASSERT_EQ(phones[0]->DialNumber(Exchange::NumberOf(1), 0), 0);
+        Application.RunFor(10s);
+        ASSERT_EQ(phones[1]->Answer(0), 0);
+        Application.RunFor(30s);
+    }
+
+    void OpenBoth() {
+        for (WatchedPort& port : ports) {
+            port.states.clear();
+            ASSERT_EQ(port.Open(5), 0);
+            EXPECT_FALSE(port.IsOpened);
+        }
+        Application.RunFor(1s);
+        for (WatchedPort& port : ports) ASSERT_THAT(port.states, ElementsAre(Pair(psOpened, 5)));
+    }
+
+    std::array<std::optional<QXPhone>, 2> phones;
+    std::array<WatchedPort, 2> ports;
+};
+
+TEST_F(OnDataCall, CarriesEveryByteBothWaysPastASlowReader) {
+    Connect();
+    OpenBoth();
+    ports[1].slowness = 2s;
+    const std::array sent = {RandomBytes(60'000, 1), RandomBytes(60'000, 2)};
+    std::array<ByteView, 2> rest = {sent[0], sent[1]};
+    EXPECT_TRUE(Application.RunUntil(
+        [&] {
+            for (const int i : {0, 1}) rest[i] = ports[i].Offer(rest[i]);
+            return ports[0].received.size() + ports[1].received.size() >= 120'000;
+        },
+        10min));
+    EXPECT_TRUE(ports[1].received == AsText(sent[0]));
+    EXPECT_TRUE(ports[0].received == AsText(sent[1]));
+}
+
+TEST_F(OnDataCall, ClosesWithTheCallAndOpensOnTheNext) {
+    EXPECT_EQ(ports[0].Open(0), 161);
+    for (int call = 0; call < 2; ++call) {
+        Connect();
+        OpenBoth();
+        EXPECT_EQ(ports[0].SendString("goodbye"), 0);
+        Application.RunUntil([&] { return ports[0].OutFreeSpace() == ports[0].MaxSendSize; });
+        ASSERT_EQ(phones[0]->Hangup(), 0);
+        Application.RunFor(10s);
+        EXPECT_EQ(std::exchange(ports[1].received, {}), "goodbye");
+        for (const WatchedPort& port : ports) {
+            EXPECT_THAT(port.states,
+                        ElementsAre(Pair(psOpened, 5), Pair(psClosed, 0), Pair(psError, 500)));
+        }
+    }
+}
+
+TEST_F(OnDataCall, OutlivesItsPhoneAndCanCallAnOpeningOff) {
+    Connect();
+    ASSERT_EQ(ports[0].Open(0), 0);
+    ports[0].Close();
+    Application.RunFor(1s);
+    EXPECT_THAT(ports[0].states, IsEmpty());
+
+    OpenBoth();
+    phones[0].reset();
+    Application.RunFor(10s);
+    EXPECT_EQ(ports[0].LinkedTo, nullptr);
+    EXPECT_THAT(ports[0].states.back(), Pair(psError, 504));
+    EXPECT_THAT(ports[1].states.back(), Pair(psError, 500));
+}
+
+}  // namespace
+}  // namespace marvix::test
