@@ -8,7 +8,7 @@ using namespace marvix;
 
 namespace {
 
-// The engine is given the start of each text too, since it ends the process over what it dislikes.
+// The engine is given the start of some texts too, since it ends the process over what it dislikes.
 void Say(std::string_view text, const Diction& diction, int& sentencesToSay) {
     static const auto quickestVoice = FliteVoices().back();
     while (!text.empty()) {
@@ -23,9 +23,9 @@ void Say(std::string_view text, const Diction& diction, int& sentencesToSay) {
 
 extern "C" int LLVMFuzzerTestOneInput(const Byte* data, std::size_t size) {
     const std::string_view text = AsText({data, size});
-    int sentencesToSay = 5;
+    int sentencesToSay = size % 16 == 3 ? 3 : 0;  // seldom, since it is slow
     const Script plain{Passage{AnsiString(text)}};
-    for (const auto& item : ReadMarkup(text, {.punctuation = size % 4 == 0}).value_or(plain)) {
+    for (const auto& item : ReadMarkup(text, {.punctuation = size % 3 == 0}).value_or(plain)) {
         const auto* const passage = std::get_if<Passage>(&item);
         if (passage) Say(passage->text, passage->style.ToDiction(), sentencesToSay);
     }

@@ -45,6 +45,12 @@ TEST_F(Speak, EachVoiceHasItsOwnNameAndAlwaysSoundsTheSame) {
     EXPECT_EQ(sounds.size(), 5);
 }
 
+TEST_F(Speak, AwkwardTextsDrawNoComplaintFromTheEngine) {
+    testing::internal::CaptureStderr();
+    for (const char* const text : {"uwma", "...", "да 你好 \xFF\x01"}) speaker.Say(text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(Speak, PropertiesAndTagsChangeTheSoundAlike) {
     const Samples usual = SoundOf("good morning to you");
     speaker.Rate = -10;

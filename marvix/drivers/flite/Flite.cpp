@@ -5,6 +5,7 @@
 #include <flite/flite.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 // The voices' libraries come without headers.
@@ -67,6 +68,13 @@ private:
     char* FPrevious = initstate(1, FState, sizeof FState);
 };
 
+/// The diphone voices complain on standard error of each rare pair of sounds that they lack, and
+/// Flite has no way to turn that off.
+[[nodiscard]] ScopedValue<FILE*> WithoutComplaints() {
+    static const CHandle<FILE, fclose> nowhere(fopencookie(nullptr, "w", {}));
+    return {stderr, nowhere ? nowhere.get() : stderr};
+}
+
 /// The wave without the pauses that Flite puts at both of its ends.
 MonoSamples SpokenPart(cst_utterance* utterance) {
     cst_relation* const segments = utt_relation(utterance, "Segment");
@@ -97,6 +105,7 @@ public:
         feat_set_float(utterance->features, "duration_stretch",
                        static_cast<float>(stretch / diction.speed));
         const PrivateRandomNumbers repeatable;
+        const auto quiet = WithoutComplaints();
         return utt_synth(utterance.get()) ? SpokenPart(utterance.get()) : MonoSamples();
     }
 

@@ -1,0 +1,90 @@
+#include <marvix/package/Devices.h>
+#include <marvix/phone/UnitQXPhone.h>
+#include <marvix/speech/UnitQXListen.h>
+#include <marvix/speech/UnitQXSpeak.h>
+
+#include <bench/Figures.h>
+#include <tests/support/SoundCard.h>
+
+namespace marvix {
+namespace {
+
+constexpr int WideBandVoices = 4;
+constexpr const char* Digits[] = {"zero", "one", "two",   "three", "four",
+                                  "five", "six", "seven", "eight", "nine"};
+
+void Check(int error) {
+    if (error != 0) throw Exception(gfErrorText(error));
+}
+
+struct Call {
+    Call() {
+        callee.OnCallState = [this](TObject*, TCallState state, int, int, int) {
+            if (state == TCallState::csRing) Check(callee.Answer(0));
+        };
+        Check(caller.LineActive(0, true));
+        Check(callee.LineActive(1, true));
+        Check(caller.DialNumber(Exchange::NumberOf(1), 0));
+        Application.RunFor(15s);
+    }
+
+    QXPhone caller;
+    QXPhone callee;
+};
+
+void DigitsOverACall(const std::string& line, const LineFaults& faults, const std::string& goal) {
+    const VirtualClock clock;
+    UnitQXSpeechExt::Initialize();
+    UseExchange()->SetFaults(1, faults);
+    Call call;
+
+    QXListen listen;
+    std::vector<WideString> heard;
+    listen.OnRecognition = [&](TObject*, const WideString& word) { heard.push_back(word); };
+    for (const WideString digit : Digits) listen.VoiceCmdList += digit + "|";
+    Check(listen.VoiceCommandStart(call.callee.WaveRecID, TVoiceCmdSource::vcVoiceCmdList));
+
+    QXSpeak speak;
+    int said = 0;
+    int understood = 0;
+    for (; speak.VoiceID < WideBandVoices; ++speak.VoiceID) {
+        for (const int rate : {-2, 0, 2}) {
+            speak.Rate = rate;
+            for (const char* const digit : Digits) {
+                Check(speak.Speak(call.caller.WavePlayID, digit));
+                Application.RunFor(2s);
+                ++said;
+                understood += std::exchange(heard, {}) == std::vector<WideString>{digit};
+            }
+        }
+    }
+    bench::Report("digits understood over " + line, 100.0 * understood / said, "%", goal);
+}
+
+void FirstSound() {
+    UnitQXSpeechExt::Initialize();
+    test::SoundCard card;
+    WideString endlessSentence;
+    while (endlessSentence.size() < 1'000'000) endlessSentence += u"and the story went on and on ";
+
+    double slowest = 0;
+    for (QXSpeak speak; speak.VoiceID < speak.NumberOfVoices; ++speak.VoiceID) {
+        slowest = std::max(slowest, bench::BestSeconds(3, [&] {
+                               card.played.clear();
+                               Check(speak.Speak(0, endlessSentence));
+                               Application.RunUntil([&] { return !card.played.empty(); });
+                               speak.SpeakStop();
+                           }));
+    }
+    bench::Report("first sound of a million characters, slowest voice", 1000 * slowest, "ms",
+                  "200 at most");
+}
+
+}  // namespace
+}  // namespace marvix
+
+int main() {
+    marvix::DigitsOverACall("a call", {}, "95 at least");
+    marvix::DigitsOverACall("a noisy call", {.noiseDbm0 = -40}, "none");
+    marvix::FirstSound();
+}
