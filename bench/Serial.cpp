@@ -47,7 +47,7 @@ int main() {
         port.ManualSettings.Port = static_cast<TPortNumber>(i);
         port.OnReceiveData = [&](TObject*, void*, int, HWND&) { received = true; };
         if (port.Open(0) != 0) return 1;
-        Application.RunFor(3ms);  // so that their ticks do not coincide
+        Application.RunFor(3ms);  // so that their wake-ups do not coincide
     }
 
     const bench::Cost idle = bench::Measure([] { Application.RunFor(4s); });

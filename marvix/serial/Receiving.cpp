@@ -26,7 +26,8 @@ bool QXSerialPort::cfReadAwaitsUs() const {
 }
 
 void QXSerialPort::cfWake() {
-    if (FWakePosted || FInPoll || !FMonitorReceiveData) return;
+    if (FWakePosted || FInPoll || !cfIsMonitoring()) return;
+    cfUpdateTick(FMonitorReceiveData);
     if (cfHasReceiver() && cfReadAwaitsUs()) {
         FWakePosted = PostMessage(HiddenWindow, WM_QXPORT_WAKE, 0, 0);
     }

@@ -76,7 +76,10 @@ bool QXSerialPort::cfIsMonitoring() const {
 
 // `setting` is the property that wants the tick; it is switched off when there is none to be had.
 int QXSerialPort::cfUpdateTick(bool& setting) {
-    const int code = FTimer.SetEnabled(cfIsTiming() || cfIsMonitoring());
+    // Reads wake the poll by themselves. The tick is for what nothing announces: the end of a call,
+    // and a receiver that has been put in place.
+    const bool watching = cfIsMonitoring() && (FLinkedTo || !cfHasReceiver());
+    const int code = FTimer.SetEnabled(cfIsTiming() || watching);
     if (code != 0) setting = false;
     return code;
 }

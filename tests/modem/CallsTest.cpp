@@ -28,11 +28,11 @@ TEST_F(OnModem, ReportsWhyDiallingFailed) {
                                         {"NO CARRIER", csRemotePartyDisconnected},
                                         {"...", csRemotePartyDisconnected}}) {
         SCOPED_TRACE(result);
-        states.clear();
+        phone->states.clear();
         modem->dialResult = result;
         ASSERT_EQ(phone->DialNumber("(0) 12-3,#S", 0), 0);
         Application.RunFor(80s);
-        EXPECT_THAT(states, ElementsAre(csDialing, csProceeding, state, csWaitingDisconnection,
+        EXPECT_THAT(phone->states, ElementsAre(csDialing, csProceeding, state, csWaitingDisconnection,
                                         csDisconnected));
         EXPECT_FALSE(modem->offHook);
     }
@@ -55,7 +55,7 @@ TEST_F(OnModem, OffersACallWithItsCallerUntilTheRingsStop) {
         identity = (number + "/" + name).ToAnsi();
     };
     for (const auto& each : cases) {
-        states.clear();
+        phone->states.clear();
         modem->Ring();
         Application.RunFor(3s);
         modem->AnnounceCaller(each.lines);
@@ -63,7 +63,7 @@ TEST_F(OnModem, OffersACallWithItsCallerUntilTheRingsStop) {
         modem->Ring();
         Application.RunFor(9s);
         EXPECT_EQ(identity, each.identity);
-        EXPECT_THAT(states, ElementsAre(csOffering, csRing, csRing, csOfferedCallDropped));
+        EXPECT_THAT(phone->states, ElementsAre(csOffering, csRing, csRing, csOfferedCallDropped));
     }
 }
 
@@ -74,10 +74,10 @@ TEST_F(OnModem, ACallThatWasTurnedDownIsNotOfferedAgain) {
     ASSERT_EQ(phone->Hangup(), 0);
     modem->Ring();
     Application.RunFor(10s);
-    EXPECT_THAT(states, ElementsAre(csOffering, csRing, csWaitingDisconnection, csDisconnected));
+    EXPECT_THAT(phone->states, ElementsAre(csOffering, csRing, csWaitingDisconnection, csDisconnected));
     modem->Ring();
     Settle();
-    EXPECT_EQ(states.back(), csRing);
+    EXPECT_EQ(phone->states.back(), csRing);
 }
 
 TEST_F(OnModem, DataCallCarriesEverythingUntilTheCarrierIsLost) {
@@ -105,7 +105,7 @@ TEST_F(OnModem, DataCallCarriesEverythingUntilTheCarrierIsLost) {
     modem->LoseCarrier();
     Settle();
     EXPECT_THAT(port.states, ElementsAre(Pair(psOpened, 3), Pair(psClosed, 0), Pair(psError, 500)));
-    EXPECT_THAT(states, ElementsAre(csOffering, csRing, csConnected, csRemotePartyDisconnected,
+    EXPECT_THAT(phone->states, ElementsAre(csOffering, csRing, csConnected, csRemotePartyDisconnected,
                                     csWaitingDisconnection, csDisconnected));
     Call();
 }
@@ -122,7 +122,7 @@ TEST_F(OnModem, HangingUpSendsWhatWasQueuedAndNothingElse) {
         if (!byDestruction) {
             EXPECT_EQ(phone->Hangup(), 0);
             Settle();
-            EXPECT_THAT(states, ElementsAre(csWaitingDisconnection, csDisconnected));
+            EXPECT_THAT(phone->states, ElementsAre(csWaitingDisconnection, csDisconnected));
         }
         phone.reset();
         EXPECT_FALSE(modem->offHook);
@@ -147,7 +147,7 @@ TEST_F(OnModem, TakesTheModemBackInWhateverStateItWasLeft) {
 
         EXPECT_EQ(phone->Hangup(), 0);
         Application.RunFor(10s);
-        EXPECT_THAT(states, ElementsAre(csWaitingDisconnection, csDisconnected));
+        EXPECT_THAT(phone->states, ElementsAre(csWaitingDisconnection, csDisconnected));
         EXPECT_FALSE(modem->offHook);
     }
 }

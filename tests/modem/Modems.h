@@ -1,10 +1,8 @@
 #pragma once
 
-#include <marvix/package/Devices.h>
-#include <marvix/phone/UnitQXPhone.h>
-
 #include <tests/peers/AtModem.h>
 #include <tests/serial/Ports.h>
+#include <tests/support/Parties.h>
 
 namespace marvix::test {
 
@@ -18,12 +16,7 @@ protected:
     void Plug(TMediaMode mode, const ModemModel& model = {}) {
         modem.emplace(model);
         UseModems({modem->Path()});
-        phone.emplace();
-        phone->OnCallState = [this](TObject*, TCallState state, int, int, int) {
-            states.push_back(state);
-        };
-        phone->MediaMode = mode;
-        ASSERT_EQ(phone->LineActive(0, true), 0);
+        phone.emplace(0).Open(mode);
         Settle();
     }
 
@@ -31,14 +24,14 @@ protected:
         ASSERT_EQ(phone->DialNumber("123", 0), 0);
         Settle();
         ASSERT_TRUE(phone->IsConnected);
-        states.clear();
+        phone->states.clear();
     }
 
+    /// A modem takes longer over things than the exchange does.
     static void Settle() { Application.RunFor(5s); }
 
     std::optional<AtModem> modem;
-    std::vector<TCallState> states;
-    std::optional<QXPhone> phone;
+    std::optional<Party> phone;
 };
 
 }  // namespace marvix::test

@@ -112,7 +112,7 @@ TEST_F(VoiceModem, HearsKeysAndTonesInEveryState) {
         Settle();
         voice.ListenStop();
         EXPECT_EQ(heard, "1122*fax");
-        EXPECT_THAT(states,
+        EXPECT_THAT(phone->states,
                     ElementsAre(csRemotePartyDisconnected, csWaitingDisconnection, csDisconnected));
         EXPECT_FALSE(modem->offHook);
     }
@@ -137,7 +137,7 @@ TEST_F(VoiceModem, LendsTheModemOutInTheMiddleOfARecording) {
     ASSERT_EQ(phone->Passthrough(false), 0);
     Settle();
     EXPECT_TRUE(modem->IsRecording());
-    EXPECT_THAT(states, ElementsAre(csConnected));
+    EXPECT_THAT(phone->states, ElementsAre(csConnected));
 }
 
 TEST(AnsweringMachine, TakesAMessage) {

@@ -1,6 +1,5 @@
-#include <marvix/phone/UnitQXPhone.h>
-
 #include <tests/serial/Ports.h>
+#include <tests/support/Parties.h>
 
 #include <array>
 
@@ -8,23 +7,14 @@ namespace marvix::test {
 namespace {
 
 /// Two phones on the exchange, each with a port.
-class OnDataCall : public VirtualTime {
+class OnDataCall : public Parties {
 protected:
     OnDataCall() {
-        UseExchange();
-        for (const int i : {0, 1}) {
-            phones[i].emplace().MediaMode = TMediaMode::mmData;
-            EXPECT_EQ(phones[i]->LineActive(i, true), 0);
-            ports[i].LinkedTo = &*phones[i];
-        }
+        ports[0].LinkedTo = &*caller;
+        ports[1].LinkedTo = &bob;
     }
 
-    void Connect() {
-        ASSERT_EQ(phones[0]->DialNumber(Exchange::NumberOf(1), 0), 0);
-        Application.RunFor(10s);
-        ASSERT_EQ(phones[1]->Answer(0), 0);
-        Application.RunFor(30s);
-    }
+    void Call() { Connect(*caller, bob, TMediaMode::mmData); }
 
     void OpenBoth() {
         for (WatchedPort& port : ports) {
@@ -36,12 +26,12 @@ protected:
         for (WatchedPort& port : ports) ASSERT_THAT(port.states, ElementsAre(Pair(psOpened, 5)));
     }
 
-    std::array<std::optional<QXPhone>, 2> phones;
+    std::optional<Party> caller{4};
     std::array<WatchedPort, 2> ports;
 };
 
 TEST_F(OnDataCall, CarriesEveryByteBothWaysPastASlowReader) {
-    Connect();
+    Call();
     OpenBoth();
     ports[1].slowness = 2s;
     const std::array sent = {RandomBytes(60'000, 1), RandomBytes(60'000, 2)};
@@ -59,11 +49,11 @@ TEST_F(OnDataCall, CarriesEveryByteBothWaysPastASlowReader) {
 TEST_F(OnDataCall, ClosesWithTheCallAndOpensOnTheNext) {
     EXPECT_EQ(ports[0].Open(0), 161);
     for (int call = 0; call < 2; ++call) {
-        Connect();
+        Call();
         OpenBoth();
         EXPECT_EQ(ports[0].SendString("goodbye"), 0);
         Application.RunUntil([&] { return ports[0].OutFreeSpace() == ports[0].MaxSendSize; });
-        ASSERT_EQ(phones[0]->Hangup(), 0);
+        ASSERT_EQ(caller->Hangup(), 0);
         Application.RunFor(10s);
         EXPECT_EQ(std::exchange(ports[1].received, {}), "goodbye");
         for (const WatchedPort& port : ports) {
@@ -74,14 +64,14 @@ TEST_F(OnDataCall, ClosesWithTheCallAndOpensOnTheNext) {
 }
 
 TEST_F(OnDataCall, OutlivesItsPhoneAndCanCallAnOpeningOff) {
-    Connect();
+    Call();
     ASSERT_EQ(ports[0].Open(0), 0);
     ports[0].Close();
     Application.RunFor(1s);
     EXPECT_THAT(ports[0].states, IsEmpty());
 
     OpenBoth();
-    phones[0].reset();
+    caller.reset();
     Application.RunFor(10s);
     EXPECT_EQ(ports[0].LinkedTo, nullptr);
     EXPECT_THAT(ports[0].states.back(), Pair(psError, 504));

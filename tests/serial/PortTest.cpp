@@ -111,6 +111,17 @@ TEST_F(OnPty, UnmonitoredDataWaitsForAForcedPollOrAFlush) {
     EXPECT_EQ(port.received, "first second");
 }
 
+TEST_F(OnPty, DataWaitsForAReceiver) {
+    ASSERT_EQ(port.Open(0), 0);
+    Application.RunFor(10ms);
+    const TReceiveDataEvent receiver = std::exchange(port.OnReceiveData, nullptr);
+    device.Send("patience");
+    Application.RunFor(2s);
+    port.OnReceiveData = receiver;
+    Application.RunFor(50ms);
+    EXPECT_EQ(port.received, "patience");
+}
+
 TEST_F(OnPty, TimeOutRepeatsUntilPostponedOrDisabled) {
     const TimePoint start = Clock::now();
     std::vector<Duration> times;
