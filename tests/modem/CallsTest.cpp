@@ -32,8 +32,8 @@ TEST_F(OnModem, ReportsWhyDiallingFailed) {
         modem->dialResult = result;
         ASSERT_EQ(phone->DialNumber("(0) 12-3,#S", 0), 0);
         Application.RunFor(80s);
-        EXPECT_THAT(phone->states, ElementsAre(csDialing, csProceeding, state, csWaitingDisconnection,
-                                        csDisconnected));
+        EXPECT_THAT(phone->states, ElementsAre(csDialing, csProceeding, state,
+                                               csWaitingDisconnection, csDisconnected));
         EXPECT_FALSE(modem->offHook);
     }
     EXPECT_THAT(modem->commands, IsSupersetOf({"X4", "DT0123,#"}));
@@ -74,7 +74,8 @@ TEST_F(OnModem, ACallThatWasTurnedDownIsNotOfferedAgain) {
     ASSERT_EQ(phone->Hangup(), 0);
     modem->Ring();
     Application.RunFor(10s);
-    EXPECT_THAT(phone->states, ElementsAre(csOffering, csRing, csWaitingDisconnection, csDisconnected));
+    EXPECT_THAT(phone->states,
+                ElementsAre(csOffering, csRing, csWaitingDisconnection, csDisconnected));
     modem->Ring();
     Settle();
     EXPECT_EQ(phone->states.back(), csRing);
@@ -105,8 +106,9 @@ TEST_F(OnModem, DataCallCarriesEverythingUntilTheCarrierIsLost) {
     modem->LoseCarrier();
     Settle();
     EXPECT_THAT(port.states, ElementsAre(Pair(psOpened, 3), Pair(psClosed, 0), Pair(psError, 500)));
-    EXPECT_THAT(phone->states, ElementsAre(csOffering, csRing, csConnected, csRemotePartyDisconnected,
-                                    csWaitingDisconnection, csDisconnected));
+    EXPECT_THAT(phone->states,
+                ElementsAre(csOffering, csRing, csConnected, csRemotePartyDisconnected,
+                            csWaitingDisconnection, csDisconnected));
     Call();
 }
 

@@ -2,6 +2,7 @@
 
 #include <tests/serial/Ports.h>
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 
 namespace marvix::test {
@@ -11,6 +12,14 @@ termios2 SettingsOf(const Pty& device) {
     termios2 settings{};
     EXPECT_EQ(ioctl(device.DeviceEnd(), TCGETS2, &settings), 0);
     return settings;
+}
+
+TEST_F(OnPty, RespectsAnotherProgramsExclusiveMode) {
+    const UniqueDescriptor other(open(device.Path().c_str(), O_RDWR | O_NOCTTY));
+    ASSERT_EQ(ioctl(other.Get(), TIOCEXCL), 0);
+    EXPECT_EQ(port.Open(0), 503);
+    ASSERT_EQ(ioctl(other.Get(), TIOCNXCL), 0);
+    EXPECT_EQ(port.Open(0), 0);
 }
 
 TEST_F(OnPty, EveryRateReachesTheDevice) {

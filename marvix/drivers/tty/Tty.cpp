@@ -2,23 +2,40 @@
 #include <marvix/drivers/tty/Tty.h>
 
 #include <fcntl.h>
+#include <linux/major.h>
 #include <linux/serial.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 namespace marvix::tty {
+namespace {
+
+bool IsPty(int device) {
+    struct stat status {};
+    return fstat(device, &status) == 0 && major(status.st_rdev) == UNIX98_PTY_SLAVE_MAJOR;
+}
+
+// Programs claim a terminal in two ways. The kernel enforces exclusive mode, though not on root; on
+// a pty it would outlast a program that is killed, and lock the user out. A lock binds only those
+// who ask for it.
+bool Claim(int device) {
+    int exclusive = 0;
+    ioctl(device, TIOCGEXCL, &exclusive);
+    return !exclusive && flock(device, LOCK_EX | LOCK_NB) == 0 &&
+           (IsPty(device) || ioctl(device, TIOCEXCL) == 0);
+}
+
+}  // namespace
 
 std::unique_ptr<Tty> Tty::Open(const std::string& path) {
     UniqueDescriptor device(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    // The terminal's exclusive mode does not stop root, and the lock stops only those who ask.
-    if (!device || flock(device.Get(), LOCK_EX | LOCK_NB) != 0 ||
-        ioctl(device.Get(), TIOCEXCL) != 0) {
-        return nullptr;
-    }
+    if (!device || !Claim(device.Get())) return nullptr;
 
     std::unique_ptr<Tty> tty(new Tty(std::move(device)));
     if (!tty->Configure({}) || !tty->Purge(true, true)) return nullptr;
