@@ -40,7 +40,7 @@ int main() {
     editor.SetSize(1920, 300);
     const auto load = [&] { Load(editor, file, 100); };
     bench::Report("memory to load 100 MB into 1920 x 300 pixels", bench::PeakGrowthMiB(load), "MiB",
-                  "the view's 1.6 MiB, twice");
+                  "about twice the view's 1.6 MiB");
     bench::Compare("loading 100 MB", bench::BestSeconds(5, load), "sox stat",
                    bench::BestSeconds(3,
                                       [&] {

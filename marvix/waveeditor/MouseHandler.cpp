@@ -79,6 +79,20 @@ void TMouseWaveSelect::cfDrawSelection(int pixA, int pixB, bool fromMouse) {
     FEditor.ChangeMarks([&] { FEditor.MoveSelection(pixA, pixB, fromMouse); });
 }
 
+void TMouseWaveSelect::cfRemoveLinePosition() {
+    FEditor.cfRemoveLinePosition();
+}
+
+void TMouseWaveSelect::cfAfterDraw(TObject*) {
+    FEditor.cfAfterDraw();
+}
+
+int TMouseWaveSelect::cfRound(int pixel, int kind) const {
+    using Snap = QXWaveEditor::Snap;
+    const bool known = kind >= 0 && kind <= static_cast<int>(Snap::Last);
+    return known && FEditor.HasColumns() ? FEditor.cfRound(pixel, static_cast<Snap>(kind)) : 0;
+}
+
 bool TMouseWaveSelect::cfMouseOnLinePosition(int x, int y) const {
     return std::abs(x - FEditor.FPositionPixel) <= LineGrip && FEditor.IsBetweenBands(y);
 }

@@ -33,6 +33,14 @@ public:
     void cfDrawSelButton(bool isMin, int pixel, bool force, bool fromMouse);
     void cfDrawSelection(int pixA, int pixB, bool fromMouse);
 
+    /// Takes the line off the window, and puts it back with the markers.
+    void cfRemoveLinePosition();
+    void cfAfterDraw(TObject* sender);
+
+    /// The first (`kind` 0), middle (1) or last (2) of the pixels that show the same byte as
+    /// `pixel`; 0 for another kind, and in a view without columns.
+    [[nodiscard]] int cfRound(int pixel, int kind) const;
+
     [[nodiscard]] bool cfMouseOnLinePosition(int x, int y) const;
     [[nodiscard]] bool cfMouseOnLinePositionMin(int x, int y) const;
     [[nodiscard]] bool cfMouseOnLinePositionMax(int x, int y) const;

@@ -96,9 +96,8 @@ void QXWaveEditor::MoveLine(int pixel, bool force, bool fromMouse) {
     if (moves) cfRemoveLinePosition();
     if (moves || force) DrawLine(pixel - HorzScrollBar.Position);
     FPositionPixel = pixel;
-    if (fromMouse) {
-        FPosition = Between(moves ? BytePosAt(pixel) : FPosition, FPositionMin, FPositionMax);
-    }
+    if (moves && fromMouse) FPosition = BytePosAt(pixel);
+    FPosition = Between(FPosition, FPositionMin, FPositionMax);
 }
 
 void QXWaveEditor::MoveMarker(bool isMin, int pixel, bool force, bool fromMouse) {

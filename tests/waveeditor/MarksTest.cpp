@@ -120,6 +120,7 @@ TEST_F(Marking, TheLineStandsInTheMiddleOfAWideSample) {
     EXPECT_EQ(editor.cfByteToPixelMin(1), 135);
     EXPECT_EQ(editor.cfByteToPixelMax(1), 262);
     EXPECT_EQ(ColorAt(198, 20), clRed);
+    EXPECT_EQ(TMouseWaveSelect(&editor).cfRound(140, 1), 198);
 }
 
 TEST_F(Marking, MovingMarksLeavesWhatAFullRepaintWould) {
