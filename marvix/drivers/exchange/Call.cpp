@@ -109,6 +109,8 @@ void Call::PickUp() {
         FPeer->FPeer = this;
         ringing->End();
     }
+    // Until it has a state, the program could not hang up while the carrier stays away.
+    if (FData) Enter(LINECALLSTATE_PROCEEDING);
     Connect();
 }
 
