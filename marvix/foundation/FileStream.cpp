@@ -40,10 +40,10 @@ TQXFileStream::~TQXFileStream() {
 
 std::unique_ptr<TQXFileStream> TQXFileStream::CreateTemporary(const WideString& stem,
                                                               const WideString& extension,
-                                                              int& errorCode) {
+                                                              int& errorCode, int numbers) {
     std::unique_ptr<TQXFileStream> stream(new TQXFileStream);
     SystemError error = ERROR_FILE_EXISTS;
-    for (int number = 0; error == ERROR_FILE_EXISTS; ++number) {
+    for (int number = 0; error == ERROR_FILE_EXISTS && number < numbers; ++number) {
         error = stream->Open(stem + std::to_string(number) + extension, ReadWrite, FileAccess::Read,
                              FileCreation::CreatePrivate);
     }
@@ -51,6 +51,10 @@ std::unique_ptr<TQXFileStream> TQXFileStream::CreateTemporary(const WideString& 
     if (errorCode != 0) return nullptr;
     stream->DeleteOnDestroy = true;
     return stream;
+}
+
+int TQXFileStream::WriteError() const {
+    return LastError() == ERROR_DISK_FULL ? errors::DiskFull : errors::FileWrite;
 }
 
 SystemError TQXFileStream::Open(const WideString& fileName, FileAccess access, FileAccess share,

@@ -2,6 +2,7 @@
 
 #include <marvix/platform/classes/Streams.h>
 
+#include <climits>
 #include <memory>
 
 namespace marvix {
@@ -25,10 +26,15 @@ public:
     ~TQXFileStream() override;
 
     /// Creates `stem` + N + `extension` for the lowest N that is free. Only its owner can open it,
-    /// and it has DeleteOnDestroy set. Others may read it while it is open. Null on failure.
+    /// and it has DeleteOnDestroy set. Others may read it while it is open. Null on failure,
+    /// which is errors::Failed when the first `numbers` names are all taken.
     [[nodiscard]] static std::unique_ptr<TQXFileStream> CreateTemporary(const WideString& stem,
                                                                         const WideString& extension,
-                                                                        int& errorCode);
+                                                                        int& errorCode,
+                                                                        int numbers = INT_MAX);
+
+    /// The package error code for a write that fell short: errors::DiskFull or errors::FileWrite.
+    [[nodiscard]] int WriteError() const;
 
     /// Empty when the opening failed.
     ReadOnly<WideString> FileName = Getter<&TQXFileStream::FFileName>(this);
