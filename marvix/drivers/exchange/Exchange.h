@@ -17,8 +17,9 @@ class Switchboard;
 /// What is wrong with everything that reaches one line. The same seed gives the same faults.
 struct LineFaults {
     unsigned seed = 1;
-    double damagedBytes = 0;          ///< on a data call: the share of bytes with a bit flipped
-    double lostBytes = 0;             ///< on a data call: the share of bytes that never arrive
+    double damagedBytes = 0;   ///< on a data call: the share of bytes with a bit flipped
+    double lostBytes = 0;      ///< on a data call: the share of bytes that never arrive
+    double insertedBytes = 0;  ///< on a data call: the share of bytes that a stray one precedes
     std::optional<double> noiseDbm0;  ///< white noise in the sound; a fax is sent at about -14
     bool silent = false;              ///< neither sound nor data arrives
     bool muteModem = false;           ///< the line's own fax modem has stopped answering

@@ -55,6 +55,7 @@ bool ModemPort::CanSendTo(const ModemPort& far) const {
 
 void ModemPort::SendTo(ModemPort& far, Wire& wire) {
     for (int sent = 0; sent < DataBytesPerFrame && CanSendTo(far); ++sent) {
+        if (const std::optional<Byte> stray = wire.Stray()) far.Deliver({&*stray, 1});
         if (const std::optional<Byte> byte = wire.Carry(*Take())) far.Deliver({&*byte, 1});
     }
 }

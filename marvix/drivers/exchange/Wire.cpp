@@ -25,6 +25,11 @@ std::optional<Byte> Wire::Carry(Byte byte) {
     return byte;
 }
 
+std::optional<Byte> Wire::Stray() {
+    if (FFaults.silent || !Happens(FFaults.insertedBytes)) return std::nullopt;
+    return static_cast<Byte>(FChance());
+}
+
 bool Wire::Happens(double share) {
     return share > 0 && static_cast<double>(FChance()) <= share * std::minstd_rand::max();
 }

@@ -20,6 +20,9 @@ public:
     /// What arrives of a byte, if anything does.
     [[nodiscard]] std::optional<Byte> Carry(Byte byte);
 
+    /// What the line makes up before the next byte, if anything.
+    [[nodiscard]] std::optional<Byte> Stray();
+
 private:
     bool Happens(double share);
 
