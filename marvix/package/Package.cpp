@@ -1,3 +1,4 @@
+#include <marvix/filetransfer/UnitQXFile.h>
 #include <marvix/imaging/UnitQXGraphic.h>
 #include <marvix/package/Package.h>
 #include <marvix/package/PaletteBitmaps.h>
@@ -26,6 +27,7 @@ constexpr Unit Units[] = {
     {.Register = UnitQXVoice::Register},
     {.Register = UnitQXSerialPort::Register},
     {.Initialize = UnitQXGraphic::Initialize, .Finalize = UnitQXGraphic::Finalize},
+    {.Register = UnitQXFile::Register},
     {.Register = UnitQXWaveEditor::Register},
     {.Initialize = UnitQXSpeechExt::Initialize},
     {.Register = UnitQXSpeak::Register},
