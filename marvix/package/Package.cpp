@@ -1,3 +1,4 @@
+#include <marvix/fax/UnitQXFax.h>
 #include <marvix/filetransfer/UnitQXFile.h>
 #include <marvix/imaging/UnitQXGraphic.h>
 #include <marvix/package/Package.h>
@@ -27,6 +28,7 @@ constexpr Unit Units[] = {
     {.Register = UnitQXVoice::Register},
     {.Register = UnitQXSerialPort::Register},
     {.Initialize = UnitQXGraphic::Initialize, .Finalize = UnitQXGraphic::Finalize},
+    {.Register = UnitQXFax::Register},
     {.Register = UnitQXFile::Register},
     {.Register = UnitQXWaveEditor::Register},
     {.Initialize = UnitQXSpeechExt::Initialize},

@@ -1,0 +1,246 @@
+// The answering station of T.30, on a class 1 or 1.0 modem.
+
+#include <marvix/fax/Frames.h>
+#include <marvix/fax/Receiver.h>
+#include <marvix/platform/loop/Waits.h>
+
+namespace marvix::UnitQXFax {
+namespace {
+
+class Class1Receiver final : public Receiver {
+public:
+    Class1Receiver(Session& session, TFaxClass faxClass) : Receiver(session, faxClass, fst100) {}
+
+    void Step(ByteView block) override;
+    void TimeOut() override;
+
+private:
+    static constexpr Milliseconds FAnswerTimeOut = 14000ms;
+
+    void AnswerCall();
+    void SendIdentification();
+    void RepeatCapabilities();
+    void ReadCommand();
+    void TakeChoice(ByteView information);
+    void AwaitTraining();
+    void CheckTraining();
+    void AnswerTraining();
+    void RepeatTrainingAnswer();
+    void ListenForPage();
+    void RepeatListening();
+    void AfterPageCarrier();
+    void TakePage(ByteView block);
+    void AfterPage();
+    void ReadPostPage();
+    void AfterConfirmation();
+
+    TBaudRate FRateFloor = br4800;
+    int FCsiRepeats = 0;
+    int FErrorRetries = 0;
+    bool FFrameSeen = false;
+    bool FTrainingFailed = false;
+    bool FEopReceived = false;
+};
+
+void Class1Receiver::Step(ByteView block) {
+    switch (FStage) {
+        case fst100:
+            if (Expect("OK", errors::NoFaxClass)) Send("AT+FRM=?\r", fst110);
+            break;
+        case fst110:
+            if (Answered()) AnswerCall();
+            break;
+        case fst120:
+            if (Heard("CONNECT\r")) SendIdentification();
+            break;
+        case fst130:
+            // Not every modem says CONNECT between two frames.
+            if (!HasAnswerLine(Reply())) break;
+            Send(FrameForModem(Fcf::DIS, WriteCapabilities(FRateFloor)), fst140, 5500ms);
+            break;
+        case fst140:
+            if (!Heard("OK")) break;
+            Sleep(200ms);
+            Send(ReceiveFrame, fst150, 5000ms);
+            break;
+        case fst150: return ReadCommand();
+        case fst170: return CheckTraining();
+        case fst180:
+            if (Heard("ERROR")) return RepeatTrainingAnswer();
+            if (Heard("CONNECT\r")) AnswerTraining();
+            break;
+        case fst190:
+            if (Heard("ERROR")) return RepeatTrainingAnswer();
+            if (Heard("OK")) ListenForPage();
+            break;
+        case fst200: return AfterPageCarrier();
+        case fstRecFile: return TakePage(block);
+        case fstEndModulation: return AfterPage();
+        case fst210:
+            if (Heard("OK")) ReadPostPage();
+            break;
+        case fst220:
+            if (Heard("CONNECT\r")) Send(FrameForModem(Fcf::MCF), fst230);
+            break;
+        case fst230:
+            if (Heard("OK")) AfterConfirmation();
+            break;
+        case fst240:
+            if (Heard("OK")) SaveAndSucceed();
+            break;
+        default: break;
+    }
+}
+
+void Class1Receiver::TimeOut() {
+    switch (FStage) {
+        case fst110: return AnswerCall();
+        case fst120:
+        case fst130:
+        case fst140:
+        case fst150: return RepeatCapabilities();
+        case fst200: return RepeatListening();
+        case fst210:
+            if (CountRepeat() >= 2) Fail(errors::FaxTimeOut);
+            return Send(ReceiveFrame, fst210);
+        default:
+            if (FEopReceived) SaveAndSucceed();
+            Fail(errors::FaxTimeOut);
+    }
+}
+
+void Class1Receiver::AnswerCall() {
+    FRateFloor = std::max(FastestRate(Reply()), RateFloorOf(Settings().MaxSpeedLimit));
+    Report(fsConnecting);
+    Check(FPort.FlushBuffers(true, true));
+    Answer(fst120, FAnswerTimeOut);
+}
+
+void Class1Receiver::SendIdentification() {
+    NotifyConnected();
+    Send(FrameForModem(Fcf::CSI, WriteIdentification(Settings().FaxID.Get())), fst130);
+}
+
+void Class1Receiver::RepeatCapabilities() {
+    if (++FCsiRepeats > 3) Fail(errors::FaxTimeOut);
+    Send(TransmitFrame, fst120, CurrentTimeOut());
+}
+
+void Class1Receiver::ReadCommand() {
+    if (Heard("ERROR\r")) return RepeatCapabilities();
+    if (!Heard("OK\r")) return;
+    const FrameAnswer answer = ReadFrameAnswer(AsBytes(Reply()));
+    Report(fsNegotiating);
+    if (!answer.frame) Fail(answer.tooShort ? errors::FaxProtocol : errors::FaxBadResponse);
+
+    const Frame& frame = *answer.frame;
+    if (frame.type == Fcf::DCS) TakeChoice(frame.information);
+    if (frame.type == Fcf::TSI) ReportRemoteID(ReadIdentification(frame.information));
+    if (frame.type == Fcf::DCN) Fail(errors::FaxAbortedByRemote);
+    frame.final ? AwaitTraining() : Send(ReceiveFrame, fst150);
+}
+
+void Class1Receiver::TakeChoice(ByteView information) {
+    const std::optional<Terms> chosen = ReadChoice(information);
+    if (!chosen) Fail(errors::FaxBadResponse);
+    FTerms = *chosen;
+    FFrameSeen = true;
+    cfFireBPSRateMessage();
+    if (ChoosesWidePage(information)) Fail(errors::FaxBadWidth);
+}
+
+void Class1Receiver::AwaitTraining() {
+    if (!FFrameSeen) Fail(errors::FaxBadResponse);
+    const TimePoint gapEnds = DeadlineAfter(CarrierGap);
+    Report(fsTraining);
+    Sleep(gapEnds - Clock::now());
+    Send(DataCommand("AT+FRM=", ModulationOf(FTerms.rate).longTraining), fst170, 15000ms);
+}
+
+void Class1Receiver::CheckTraining() {
+    if (Heard("ERROR")) return RepeatCapabilities();
+    if (!Heard("NO CARRIER")) return;
+    const Training training = JudgeTraining(AsBytes(Reply()));
+    if (training == Training::Unheard) return RepeatCapabilities();
+    FTrainingFailed = training == Training::Failed;
+    FErrorRetries = 2;
+    Send(TransmitFrame, fst180);
+}
+
+void Class1Receiver::AnswerTraining() {
+    if (!FTrainingFailed) return Send(FrameForModem(Fcf::CFR) + "\r", fst190);
+    Report(fsTrainingFailed);
+    FFrameSeen = false;
+    Send(FrameForModem(Fcf::FTT) + "\r", fst140);
+}
+
+void Class1Receiver::RepeatTrainingAnswer() {
+    if (FErrorRetries-- == 0) Fail(errors::FaxProtocol);
+    Send(TransmitFrame, fst180);
+}
+
+void Class1Receiver::ListenForPage() {
+    FRetryCount = 0;
+    Sleep(CarrierGap);
+    Send(DataCommand("AT+FRM=", ModulationOf(FTerms.rate).shortTraining), fst200, 9000ms);
+}
+
+void Class1Receiver::RepeatListening() {
+    if (FRetryCount++ == 1) Fail(errors::FaxProtocol);
+    Send(DataCommand("AT+FRM=", ModulationOf(FTerms.rate).shortTraining), fst200, 9000ms);
+}
+
+void Class1Receiver::AfterPageCarrier() {
+    if (Heard("+FCERROR")) return RepeatListening();
+    constexpr std::string_view Connect = "CONNECT\r";
+    const std::size_t line = Reply().find(Connect);
+    const std::size_t lineEnd = line + Connect.size() + 1;
+    if (line == std::string_view::npos || lineEnd > Reply().size()) return;
+    const std::string data(Reply().substr(lineEnd));
+    BeginPage(fstRecFile);
+    TakePage(AsBytes(data));
+}
+
+void Class1Receiver::TakePage(ByteView block) {
+    if (!TakePageData(block)) return;
+    Await(fstEndModulation, Promptly);
+    AfterPage();
+}
+
+void Class1Receiver::AfterPage() {
+    if (!Heard("NO CARRIER")) return;
+    Check(FPort.FlushBuffers(true, true));
+    Sleep(CarrierGap);
+    Send(ReceiveFrame, fst210);
+}
+
+void Class1Receiver::ReadPostPage() {
+    const std::optional<Frame> frame = ReadFrameAnswer(AsBytes(Reply())).frame;
+    const std::optional<PostPage> message = frame ? PostPageOf(frame->type) : std::nullopt;
+    if (!message) Fail(errors::FaxProtocol);
+    FPostPage = *message;
+    FEopReceived = FPostPage == PostPage::EOP;
+    ReportPageDone();
+    FRetryCount = 0;
+    Sleep(150ms);
+    Send(TransmitFrame, fst220);
+}
+
+void Class1Receiver::AfterConfirmation() {
+    if (FPostPage == PostPage::EOP) {
+        Sleep(150ms);
+        return Send(ReceiveFrame, fst240);
+    }
+    ++FPageNumber;
+    if (FPostPage == PostPage::MPS) return ListenForPage();
+    FCsiRepeats = 0;
+    Send(TransmitFrame, fst120);
+}
+
+}  // namespace
+
+std::shared_ptr<Engine> MakeClass1Receiver(Session& session, TFaxClass faxClass) {
+    return std::make_shared<Class1Receiver>(session, faxClass);
+}
+
+}  // namespace marvix::UnitQXFax

@@ -1,0 +1,100 @@
+#include <marvix/fax/LineData.h>
+#include <marvix/fax/Pages.h>
+
+namespace marvix::UnitQXFax {
+namespace {
+
+void FitToA4(TTIFFGraphic& page, bool fine) {
+    const int rows = fine ? 2287 : 1143;
+    if (page.GetHeight() == rows) return;
+    // A page that cannot be fitted is still worth sending.
+    static_cast<void>(page.PictureResize(PageWidth, rows, page.GetHeight() > rows));
+}
+
+/// The one strip of a file that TTIFFGraphic has written: from the header to the directory.
+ByteView StripOf(ByteView file) {
+    constexpr std::size_t Header = 8;
+    return file.first(LoadLittleEndian<std::uint32_t>(file, 4)).subspan(Header);
+}
+
+}  // namespace
+
+int PagesToSend::List(TStream& file, int firstPage, int lastPage, bool fromCoverPage) {
+    int count = 0;
+    file.Position = 0;
+    const int code =
+        TTIFFGraphic().ValidateTIFF(&file, count, firstPage, lastPage, FPages, true, fromCoverPage);
+    return code == 0 && count < 1 ? errors::BadTiff : code;
+}
+
+int PagesToSend::LoadNext(TStream* cover, TStream& document) {
+    const TPagesToBeSent& listed = FPages[FPagesToSend.size()];
+    TStream* const file = listed.FromCoverPage ? cover : &document;
+    file->Position = 0;
+    return FPagesToSend.emplace_back().LoadPageFromStream(file, listed.PageIndex);
+}
+
+bool PagesToSend::IsFine(int pageIndex) const {
+    return FPages[pageIndex].Resolution >= 196;
+}
+
+int PagesToSend::cfLoadFAXStreamFromPage(int pageIndex, const Terms& terms, TFaxClass faxClass,
+                                         Bytes& lineData) {
+    using enum TQXITIFFCompression;
+    TTIFFGraphic& page = FPagesToSend[pageIndex];
+    if (terms.lengthLimited) FitToA4(page, IsFine(pageIndex));
+
+    TMemoryStream coded;
+    page.Compression = terms.twoDimensional ? qxitcMR : qxitcMH;
+    page.SaveToStream(&coded);
+    if (page.LastError == 0) lineData = PageForModem(StripOf(coded.Memory()), terms, faxClass);
+    return page.LastError;
+}
+
+int cfLoadPageFromFAXStream(const TGenericPageMem& received, TTIFFGraphic& page) {
+    const Strip strip = ScanLines(received.Data, received.Agreed.twoDimensional);
+    if (strip.lines == 0) return errors::FaxBadPage;
+    TMemoryStream file(WrapInTiff(strip, received.Agreed));
+    if (const int code = page.LoadPageFromStream(&file, 1)) return code;
+
+    const TTIFFSaveOptions& options = received.Options;
+    page.Artist = options.TagArtist;
+    page.DocumentName = options.TagDocName;
+    page.PageName = options.TagPageName;
+    page.Software = options.TagSoftware;
+    page.ImageDescription = options.TagImageDesc;
+    page.Compression = static_cast<TQXITIFFCompression>(options.Compression);
+    return 0;
+}
+
+int PagesReceived::CreateFile(const WideString& fileName) {
+    int code = 0;
+    FFileIn = std::make_unique<TQXFileStream>(fileName, fmCreate, code);
+    FFileIn->DeleteIfEmpty = true;
+    return code;
+}
+
+void PagesReceived::Add(Bytes data, const Terms& terms) {
+    TGenericPageMem& page = FPagesReceived.emplace_back();
+    page.Data = std::move(data);
+    page.Agreed = terms;
+}
+
+int PagesReceived::cfSaveListOfPagesReceived() {
+    const auto file = std::move(FFileIn);
+    const auto pages = std::exchange(FPagesReceived, {});
+    int number = 0;
+    int firstFailure = 0;
+    for (const TGenericPageMem& received : pages) {
+        ++number;
+        TTIFFGraphic page;
+        int code = cfLoadPageFromFAXStream(received, page);
+        file->Position = 0;
+        if (code == 0)
+            code = page.AppendToStream(file.get(), number, static_cast<int>(pages.size()));
+        if (firstFailure == 0) firstFailure = code;
+    }
+    return firstFailure;
+}
+
+}  // namespace marvix::UnitQXFax

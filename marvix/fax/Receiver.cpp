@@ -1,0 +1,47 @@
+#include <marvix/fax/Receiver.h>
+
+namespace marvix::UnitQXFax {
+
+void Receiver::Answer(TFaxStage stage, Milliseconds timeOut) {
+    FSession.FModemOnline = true;
+    Send("ATA\r", stage, timeOut);
+}
+
+void Receiver::BeginPage(TFaxStage stage) {
+    Report(fsReceivePageBegin, FPageNumber);
+    ReportProgress(TFaxOperation::foPageReceiving, 0, 0);
+    FPageMem = PageReader(FClass);
+    FPort.BufferIn.Enabled = false;
+    Await(stage, 2000ms);
+}
+
+bool Receiver::TakePageData(ByteView block) {
+    const std::optional<Bytes> rest = FPageMem.Take(block);
+    if (FPageMem.ByteTotal() == 0 && !rest) return false;
+    Await(FStage, 5000ms);
+    ReportProgress(TFaxOperation::foPageReceiving, FPageMem.ByteTotal(), 0);
+    if (!rest) return false;
+
+    FSession.FIncoming.Add(FPageMem.Data(), FTerms);
+    TakeSaveOptions();  // the fax may end before the page is reported
+    FPort.BufferIn.Flush();
+    FPort.BufferIn.AppendData(rest->data(), static_cast<int>(rest->size()));
+    FPort.BufferIn.Enabled = true;
+    return true;
+}
+
+void Receiver::ReportPageDone() {
+    Report(fsReceivePageDone, FPageNumber);
+    TakeSaveOptions();
+}
+
+void Receiver::TakeSaveOptions() {
+    FSession.FIncoming.Last().Options.Assign(&FSession.FOwner.TIFFSaveOptions);
+}
+
+void Receiver::SaveAndSucceed() {
+    Check(FSession.FIncoming.cfSaveListOfPagesReceived());
+    Succeed();
+}
+
+}  // namespace marvix::UnitQXFax
