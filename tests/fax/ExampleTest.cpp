@@ -1,0 +1,34 @@
+#include <tests/fax/FaxTest.h>
+#include <tests/peers/Class2Modem.h>
+#include <tests/support/Process.h>
+
+namespace marvix::test {
+namespace {
+
+class FaxExample : public testing::Test, protected FaxFiles {};
+
+TEST_F(FaxExample, LoopsBack) {
+    EXPECT_THAT(OutputOf({Example("fax"), "loopback", Document("fn"), received}),
+                HasSubstr("102: receiving page 2"));
+    EXPECT_EQ(ReadSheets(received), sheets);
+
+    Process failing({Example("fax"), "loopback", document, folder / "out.png"});
+    EXPECT_EQ(failing.Join(), 1);
+    EXPECT_THAT(failing.Errors(), HasSubstr(gfErrorText(errors::TiffRequired)));
+}
+
+TEST_F(FaxExample, SendsAndReceivesThroughModems) {
+    const Class2Modem::Pair modems = Class2Modem::MakePair();
+    for (const auto& modem : modems) modem->classes = "0,2";
+    const auto behind = [&](int modem) {
+        return ProcessOptions{.environment = {"MARVIX_MODEMS=" + modems[modem]->OnPty()}};
+    };
+    Process receiver({Example("fax"), "receive", received}, behind(0));
+    Process sender({Example("fax"), "send", "555", Document("f")}, behind(1));
+    EXPECT_EQ(sender.Wait(), 0) << sender.Errors();
+    EXPECT_EQ(receiver.Wait(), 0) << receiver.Errors();
+    EXPECT_EQ(ReadSheets(received), sheets);
+}
+
+}  // namespace
+}  // namespace marvix::test

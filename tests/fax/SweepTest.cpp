@@ -1,0 +1,176 @@
+// Seeded misfortunes at any moment of a fax.
+
+#include <marvix/package/Devices.h>
+
+#include <tests/fax/FaxTest.h>
+#include <tests/peers/Class2Modem.h>
+#include <tests/peers/FaxTerminal.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace marvix::test {
+namespace {
+
+enum class Misfortune { Noise, FarEndHangsUp, WeHangUp, Stop, MuteModem, FullDisk };
+constexpr int Misfortunes = 6;
+
+/// Set MARVIX_SWEEP_ROUNDS for a longer search.
+int Rounds(int usual) {
+    const char* const wanted = std::getenv("MARVIX_SWEEP_ROUNDS");
+    return wanted ? std::atoi(wanted) : usual;
+}
+
+/// Our station on line 0, and something at the far end that tells how many pages were confirmed.
+class Sweep : public FaxTest, public testing::WithParamInterface<bool> {
+protected:
+    virtual void Begin() = 0;
+    virtual void DisturbLine(Misfortune misfortune) = 0;
+    /// Mends the line, ends what is left of the call, and returns the pages that were confirmed.
+    virtual std::size_t End() = 0;
+
+    void Run(int rounds) {
+        Document("ffn", 16);
+        const TimePoint began = Clock::now();
+        ExpectCleanFax();
+        const Duration length = Clock::now() - began;
+        for (int seed = 0; seed < rounds * Misfortunes && !HasFailure(); ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed);
+            chance.seed(seed);
+            Suffer(static_cast<Misfortune>(seed % Misfortunes),
+                   Duration(chance() % length.count()));
+        }
+        ExpectCleanFax();
+    }
+
+    const bool sending = GetParam();
+    std::optional<Station> station;
+    std::mt19937 chance;
+
+private:
+    void ExpectCleanFax() {
+        Begin();
+        ASSERT_TRUE(station->Finish());
+        EXPECT_EQ(End(), sheets.size());
+        EXPECT_EQ(station->Outcome(), "done");
+        EXPECT_EQ(ReadSheets(received), sheets);
+    }
+
+    void Suffer(Misfortune misfortune, Duration moment) {
+        std::remove(received.c_str());
+        Begin();
+        ASSERT_TRUE(Application.RunUntil([&] { return !station->events.empty(); }, 1min))
+            << "not ready";
+        Application.RunFor(moment);
+        std::optional<FullDiskAt> fullDisk;
+        switch (misfortune) {
+            case Misfortune::Stop: station->fax->FaxStop(); break;
+            case Misfortune::WeHangUp: static_cast<void>(station->phone->Hangup()); break;
+            case Misfortune::FullDisk: fullDisk.emplace(chance() % 3000); break;
+            default: DisturbLine(misfortune);
+        }
+        ASSERT_TRUE(station->Finish(4min)) << station->Outcome();
+        const std::size_t confirmed = End();
+        fullDisk.reset();
+
+        const bool succeeded = station->Outcome() == "done";
+        EXPECT_EQ(station->Texts(fsFaxDone).size(), 1);
+        if (succeeded && sending) {
+            EXPECT_EQ(confirmed, sheets.size());
+        }
+        if (sending) return;
+
+        Sheets kept = ReadSheets(received);
+        const bool diskFailed = misfortune == Misfortune::FullDisk;
+        const std::size_t owed = succeeded ? sheets.size() : diskFailed ? 0 : confirmed;
+        ASSERT_GE(kept.size(), owed) << station->Outcome();
+        // Without error correction, noise may spoil lines of a page that is confirmed all the same.
+        if (misfortune == Misfortune::Noise) return;
+        for (std::size_t page = 0; page < owed; ++page) EXPECT_EQ(kept[page], sheets[page]);
+    }
+};
+
+class Class1Sweep : public Sweep {
+protected:
+    void SetUp() override { station.emplace(0); }
+
+    void Begin() override {
+        terminal.emplace(1);
+        sending ? terminal->Receive(received) : station->Receive(received);
+        sending ? station->Send("102", document) : terminal->Send("101", document);
+    }
+
+    void DisturbLine(Misfortune misfortune) override {
+        if (misfortune == Misfortune::FarEndHangsUp) return terminal->HangUp();
+        if (misfortune == Misfortune::MuteModem) return exchange->SetFaults(0, {.muteModem = true});
+        const int line = chance() % 2;
+        exchange->SetFaults(line, {.seed = unsigned(chance()), .noiseDbm0 = -15.0 - chance() % 30});
+        if (chance() % 2) calm.After(Milliseconds(chance() % 3000));
+    }
+
+    std::size_t End() override {
+        Calm();
+        terminal->HangUp();
+        Application.RunFor(1s);
+        return std::ranges::count(terminal->frames, sending ? ">MCF" : "<MCF");
+    }
+
+    void Calm() {
+        calm.Cancel();
+        for (const int line : {0, 1}) exchange->SetFaults(line, {});
+    }
+
+    std::shared_ptr<Exchange> exchange = UseExchange();
+    std::optional<FaxTerminal> terminal;
+    Alarm calm{[this] { Calm(); }};
+};
+
+class Class2Sweep : public Sweep {
+protected:
+    void SetUp() override {
+        UseSimulatedModems({modems[0], modems[1]});
+        station.emplace(0);
+        far.emplace(1);
+    }
+
+    void Begin() override {
+        for (const auto& modem : modems) {
+            modem->classes = chance() % 2 ? "0,2" : "0,2,2.0";
+            modem->pieceSize = 7 + chance() % 200;
+            modem->pagesConfirmed = 0;
+        }
+        (sending ? far : station)->PickUpAndReceive(received);
+        (sending ? station : far)->Send("102", document);
+    }
+
+    void DisturbLine(Misfortune misfortune) override {
+        if (misfortune != Misfortune::MuteModem) return modems[0]->CutLine();
+        (chance() % 2 ? modems[0]->mute : modems[0]->stalled) = true;
+    }
+
+    std::size_t End() override {
+        Application.RunFor(10s);
+        far->fax->FaxStop();
+        far->Finish();
+        for (const auto& modem : modems) modem->PowerCycle();
+        return modems[sending]->pagesConfirmed;
+    }
+
+    Class2Modem::Pair modems = Class2Modem::MakePair();
+    std::optional<Station> far;
+};
+
+TEST_P(Class1Sweep, EveryFaxEndsOnceAndHonestly) {
+    Run(Rounds(6));
+}
+
+TEST_P(Class2Sweep, EveryFaxEndsOnceAndHonestly) {
+    Run(Rounds(20));
+}
+
+const auto Direction = [](const auto& test) { return test.param ? "Sending" : "Receiving"; };
+INSTANTIATE_TEST_SUITE_P(, Class1Sweep, testing::Bool(), Direction);
+INSTANTIATE_TEST_SUITE_P(, Class2Sweep, testing::Bool(), Direction);
+
+}  // namespace
+}  // namespace marvix::test
