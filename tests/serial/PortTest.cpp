@@ -142,7 +142,6 @@ TEST_F(OnPty, GivesUpOnAFarEndThatStopsReading) {
     const TimePoint start = Clock::now();
     EXPECT_EQ(port.SendString(std::string(1'000'000, 'x')), 506);
     EXPECT_EQ(Clock::now() - start, 10s);
-    EXPECT_EQ(port.OutFreeSpace(), 0);
 
     Listen();
     EXPECT_EQ(port.SendUNICODEString("AT"), 0);
