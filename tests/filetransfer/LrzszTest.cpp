@@ -185,7 +185,8 @@ TEST_P(AbortedLrzsz, BothSidesEnd) {
 
     // Through pipes: lrzsz flushes its terminal as it exits, and a pty then loses its last words.
     const std::string program = sending ? "rz -q" : "sz -q -w 4096 a";
-    RunFirst({"bash", "-c", "exec " + program + " < <(cat) > >(cat)"}, sending ? inbox : outbox);
+    RunFirst({"bash", "-c", "trap '' HUP; exec " + program + " < <(cat) > >(cat)"},
+             sending ? inbox : outbox);
     ASSERT_EQ(sending ? file->TransferSend(outbox / "a") : file->TransferListenMode(true), 0);
     ASSERT_TRUE(RunToEnd());
     EXPECT_THAT(events, Contains(sending ? "SendEnd 1" : "RecvEnd 1"));
