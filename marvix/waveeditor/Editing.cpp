@@ -27,6 +27,12 @@ int QXWaveEditor::CheckInsertion(int pos) const {
     return FLoaded ? 0 : errors::EditorEmpty;
 }
 
+// Without room for a view, the file would be changed and then fail to load.
+int QXWaveEditor::OpenToChange(OpenWave& wave) {
+    if (ViewWidth() <= 0 || ViewHeight() <= 0) return errors::Failed;
+    return cfOpenFile(FWaveFileName, MMIO_READWRITE, false, wave);
+}
+
 int QXWaveEditor::Reload(OpenWave& wave, int position, int positionMin, int positionMax,
                          int selStart, int selEnd) {
     wave.file.reset();
@@ -85,7 +91,7 @@ int QXWaveEditor::EditCut() {
 int QXWaveEditor::EditDelete() {
     if (const int error = CheckBlock()) return error;
     OpenWave wave;
-    if (const int error = cfOpenFile(FWaveFileName, MMIO_READWRITE, false, wave)) return error;
+    if (const int error = OpenToChange(wave)) return error;
     const Block block = wave.FramesBetween(FSelStart, FSelEnd);
     if (const int error = SpliceWave(wave, block, {}, FCopyBuffer)) return error;
 
@@ -100,8 +106,11 @@ int QXWaveEditor::EditDelete() {
 int QXWaveEditor::EditPasteAt(int pos) {
     if (const int error = CheckInsertion(pos)) return error;
     if (!CanPaste()) return errors::BadWaveFile;
+    // While another program is asked for its wave, OnEditChange may be raised.
+    const auto life = WatchLifetime();
     const auto image = HandleAs<HGLOBAL>(Clipboard().GetAsHandle(CF_WAVE));
-    return image ? cfInsertStream(*mmioOpen(*image), pos) : errors::Failed;
+    if (!image || life.expired()) return errors::Failed;
+    return FLoaded ? cfInsertStream(*mmioOpen(*image), pos) : errors::EditorEmpty;
 }
 
 int QXWaveEditor::InsertFromFile(const WideString& fileName, int pos) {
@@ -114,7 +123,7 @@ int QXWaveEditor::InsertFromFile(const WideString& fileName, int pos) {
 int QXWaveEditor::cfInsertStream(TStream& stream, int pos) {
     OpenWave wave;
     WaveSource source;
-    if (const int error = cfOpenFile(FWaveFileName, MMIO_READWRITE, false, wave)) return error;
+    if (const int error = OpenToChange(wave)) return error;
     if (const int error = OpenSource(stream, wave, errors::Failed, source)) return error;
 
     const int lastSample = LastSampleOffset(wave.Size(), SampleSize());
@@ -143,7 +152,7 @@ int QXWaveEditor::MixWithFile(const WideString& fileName, int percent, bool loop
 int QXWaveEditor::cfMixWithStream(TStream& stream, int percent, bool loop) {
     OpenWave wave;
     WaveSource source;
-    if (const int error = cfOpenFile(FWaveFileName, MMIO_READWRITE, false, wave)) return error;
+    if (const int error = OpenToChange(wave)) return error;
     if (const int error = OpenSource(stream, wave, errors::BadWaveFile, source)) return error;
     const Block block = wave.FramesBetween(FSelStart, FSelEnd);
     if (const int error = MixWave(wave, block, source, percent, loop, FCopyBuffer)) {

@@ -66,12 +66,16 @@ int QXWaveEditor::BuildView(OpenWave& wave) {
         return 0;
     }
     HorzScrollBar.Visible = FWaveZoom > FittingZoom;
+    return NewView(ViewWidth(), ViewHeight()) ? ReadColumns(*wave.file) : errors::Failed;
+}
+
+int QXWaveEditor::ViewWidth() const {
     const auto width = Round(Width * static_cast<double>(FWaveZoom) / FittingZoom);
-    const int height = Height - (HorzScrollBar.Visible ? HorzScrollBar.Thickness() : 0);
-    if (!std::in_range<int>(width) || !NewView(static_cast<int>(width), height)) {
-        return errors::Failed;
-    }
-    return ReadColumns(*wave.file);
+    return std::in_range<int>(width) ? static_cast<int>(width) : 0;
+}
+
+int QXWaveEditor::ViewHeight() const {
+    return Height - (FWaveZoom > FittingZoom ? HorzScrollBar.Thickness() : 0);
 }
 
 int QXWaveEditor::ReadColumns(TStream& samples) try {

@@ -182,6 +182,8 @@ private:
     [[nodiscard]] int cfOpenFile(const WideString& fileName, DWORD flags, bool clearFirst,
                                  OpenWave& wave);
     [[nodiscard]] int BuildView(OpenWave& wave);
+    [[nodiscard]] int ViewWidth() const;
+    [[nodiscard]] int ViewHeight() const;
     [[nodiscard]] int ReadColumns(TStream& samples);
     void PlaceMarks(int position, int positionMin, int positionMax, int selStart, int selEnd);
     void DropWave();
@@ -224,6 +226,7 @@ private:
     // Editing.cpp
     [[nodiscard]] int CheckBlock() const;
     [[nodiscard]] int CheckInsertion(int pos) const;
+    [[nodiscard]] int OpenToChange(OpenWave& wave);
     [[nodiscard]] int cfWriteStream(OpenWave& wave, TStream& stream, bool withFact);
     [[nodiscard]] int cfInsertStream(TStream& stream, int pos);
     [[nodiscard]] int cfMixWithStream(TStream& stream, int percent, bool loop);

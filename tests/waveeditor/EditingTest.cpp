@@ -189,6 +189,39 @@ TEST_F(Editing, ACutRemovesNothingButWhatItCopied) {
     EXPECT_EQ(editor.WaveSize, 100);
 }
 
+TEST_F(Editing, TheEditorMayGoWhileAnotherProgramHandsOverItsWave) {
+    const Bytes image = WaveImage(Bytes(100));
+    LoadImage(image);
+    for (const bool destroys : {false, true}) {
+        auto victim = std::make_unique<QXWaveEditor>();
+        ASSERT_EQ(victim->WaveLoad(path, 100), 0);
+        const auto handOverAndQuit = [&] {
+            Clipboard().Import({});
+            return THandle(HGLOBAL(std::make_shared<Bytes>(image)));
+        };
+        Clipboard().Import({{CF_WAVE, handOverAndQuit}});
+        victim->OnEditChange = [&](TObject*) { destroys ? victim.reset() : victim->Clear(); };
+        EXPECT_EQ(victim->EditPasteAt(0), destroys ? -1 : 52);
+        EXPECT_EQ(ReadBytes(path), image);
+    }
+}
+
+TEST_F(Editing, AControlTooSmallToShowTheResultChangesNothing) {
+    const Bytes image = WaveImage(RandomBytes(1000));
+    const std::string source = Source(Bytes(10));
+    LoadImage(image, 200);
+    ASSERT_EQ(editor.Select(0, 100), 0);
+    for (const auto& [width, height] : {std::pair(0, 100), {400, SystemScrollBarSize}}) {
+        editor.SetSize(width, height);
+        EXPECT_THAT((std::array{editor.EditDelete(), editor.InsertFromFile(source, 0),
+                                editor.MixWithFile(source, 50, true)}),
+                    testing::Each(-1));
+        EXPECT_TRUE(ReadBytes(path) == image);
+    }
+    editor.SetSize(400, 100);
+    EXPECT_EQ(editor.EditDelete(), 0);
+}
+
 TEST_F(Editing, RefusalsSayWhy) {
     const std::string source = Source(Bytes(10));
     EXPECT_EQ(editor.InsertFromFile(source, -2), -10);
