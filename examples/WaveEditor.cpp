@@ -22,6 +22,7 @@ public:
     explicit EditorWindow(QXWaveEditor& editor) : FEditor(editor) {
         const QFileInfo file(QString::fromStdU16String(editor.WaveFileName.Get()));
         setWindowTitle(file.fileName());
+        FView->setMinimumSize(100, 50);  // a load without room for a view empties the editor
         setCentralWidget(FView);
         statusBar()->addWidget(FTimes);
 

@@ -3,6 +3,7 @@
 #include <marvix/platform/tapi/FieldDialog.h>
 #include <marvix/waveeditor/UnitQXWaveEditor.h>
 
+#include <tests/support/SoundCard.h>
 #include <tests/support/Testing.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace marvix::test {
 namespace {
@@ -115,6 +117,18 @@ TEST_F(OnDesktop, AWidgetSizesItsControlAndMayOutliveIt) {
     widget.resize(310, 50);
     Application.ProcessMessages();
     EXPECT_NE(widget.grab().toImage().pixelColor(0, 25), Qt::red);
+}
+
+TEST_F(OnDesktop, TheWheelScrollsAZoomedView) {
+    const ScratchFolder folder;
+    QXWaveEditor editor;
+    ASSERT_EQ(editor.WaveLoad(folder.Write("wave.wav", WaveImage(Bytes(5000))), 200), 0);
+    ControlWidget widget(editor);
+    widget.show();
+    QWheelEvent turn({50, 50}, {50, 50}, {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &turn);
+    EXPECT_GT(editor.HorzScrollBar.Position, 0);
 }
 
 }  // namespace

@@ -142,6 +142,13 @@ TEST_F(Window, CutsPastesAndSharesTheClipboard) {
     EXPECT_TRUE(FileHolds({{0, 500}, {10000, 20002}, {0, 10000}, {20002, 78400}}));
 }
 
+TEST_F(Window, TheWaveFollowsTheWindowHoweverSmallItHasBeen) {
+    ASSERT_NO_FATAL_FAILURE(Open(200));
+    Do({"getwindowfocus", "windowsize", "--sync", "800", "48"});
+    Do({"getwindowfocus", "windowsize", "--sync", "800", "380"});
+    EXPECT_TRUE(Eventually([&] { return ColorAt(8, 300) == clRed; }));
+}
+
 TEST(WaveEditorExample, SaysWhyItCannotStart) {
     Process example({Example("wave-editor"), "/no/such.wav"});
     EXPECT_EQ(example.Join(), 1);
