@@ -86,7 +86,11 @@ protected:
         for (const auto& [first, end] : runs) {
             Append(expected, ByteView(samples).subspan(first, end - first));
         }
-        return Eventually([&] { return ReadBytes(path) == WaveImage(expected); });
+        // ReadBytes would fail on a file that is cut while it is being read.
+        return Eventually([&] {
+            std::ifstream file(path, std::ios::binary);
+            return Bytes(std::istreambuf_iterator(file), {}) == WaveImage(expected);
+        });
     }
 
     ScratchFolder folder;
