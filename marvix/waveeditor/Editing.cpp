@@ -1,4 +1,5 @@
 #include <marvix/foundation/FileStream.h>
+#include <marvix/platform/files/FileNames.h>
 #include <marvix/waveeditor/FilePatch.h>
 #include <marvix/waveeditor/UnitQXWaveEditor.h>
 #include <marvix/waveeditor/WaveEdits.h>
@@ -52,7 +53,8 @@ int QXWaveEditor::cfWriteStream(OpenWave& wave, TStream& stream, bool withFact) 
 
 int QXWaveEditor::CopyToFile(const WideString& fileName) {
     if (const int error = CheckBlock()) return error;
-    // The wave is opened first, so that it cannot be emptied as the target, by whatever name.
+    // Creating the target empties it, and not every file system has the locks to prevent that.
+    if (IsSameFile(fileName, FWaveFileName)) return errors::FileInUse;
     OpenWave wave;
     if (const int error = cfOpenFile(FWaveFileName, MMIO_READ, false, wave)) return error;
     int error = 0;

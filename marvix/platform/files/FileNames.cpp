@@ -40,6 +40,12 @@ std::optional<std::string> HostPath(const WideString& name) {
     return path;
 }
 
+bool IsSameFile(const WideString& name, const WideString& other) {
+    std::error_code ignored;
+    return std::filesystem::equivalent(HostPath(name).value_or(""), HostPath(other).value_or(""),
+                                       ignored);
+}
+
 WideString GetTempPath() {
     std::filesystem::path folder = GetEnvironmentVariable("TMPDIR");
     if (folder.empty()) folder = "/tmp";

@@ -22,6 +22,9 @@ namespace marvix {
 /// `name` as the host's own calls take it; none when it holds a zero character.
 [[nodiscard]] std::optional<std::string> HostPath(const WideString& name);
 
+/// Whether both names lead to one existing file, perhaps through links.
+[[nodiscard]] bool IsSameFile(const WideString& name, const WideString& other);
+
 /// The folder for temporary files, with its separator: $TMPDIR, else /tmp, and when that is no
 /// folder, the one that holds the program.
 [[nodiscard]] WideString GetTempPath();
