@@ -80,6 +80,7 @@ TEST_P(EitherClock, ProcessMessagesReturnsThoughMoreBecomesDue) {
 }
 
 TEST_P(EitherClock, IdleLoopSleepsThrough) {
+    PostMessage(Listener().HiddenWindow, WM_USER, 0, 0);  // goes away with its window
     int wakeUps = 0;
     Application.RunUntil([&] { return ++wakeUps < 0; }, 100ms);
     EXPECT_EQ(wakeUps, 2) << "once on entry and once at the end";

@@ -22,6 +22,8 @@ void MessageQueue::RemoveWindow(HWND window) {
     while (timer != FTimers.end() && timer->first.first == window) {
         StopTimer(window, (timer++)->first.second);
     }
+    // Left in the queue, they would wake the loop for nothing.
+    std::erase_if(FPosted, [&](const Posted& each) { return each.letter.window == window; });
     FWindows.erase(window);
 }
 
@@ -35,7 +37,7 @@ LRESULT MessageQueue::Send(Letter letter) {
 
 bool MessageQueue::Post(const Letter& letter) {
     if (!FWindows.contains(letter.window)) return false;
-    FPosted.push_back(letter);
+    FPosted.push_back({++FLastPosted, letter});
     Reactor::Instance().WakeHostBy(TimePoint());
     return true;
 }
@@ -60,10 +62,9 @@ void MessageQueue::Schedule(const TimerKey& key, Timer timer) {
 }
 
 std::optional<MessageQueue::Letter> MessageQueue::Take(const Mark& mark) {
-    if (FTaken < mark.posted) {
-        const Letter letter = FPosted.front();
+    if (!FPosted.empty() && FPosted.front().number <= mark.posted) {
+        const Letter letter = FPosted.front().letter;
         FPosted.pop_front();
-        ++FTaken;
         return letter;
     }
     if (FTimersByDue.empty() || FTimersByDue.begin()->first > mark.time) return std::nullopt;

@@ -35,7 +35,7 @@ public:
     bool StartTimer(HWND window, WPARAM id, Duration interval);
     void StopTimer(HWND window, WPARAM id);
 
-    [[nodiscard]] Mark Now() const { return {FTaken + FPosted.size(), Clock::now()}; }
+    [[nodiscard]] Mark Now() const { return {FLastPosted, Clock::now()}; }
 
     /// The next message that was due at `mark`: posted ones first, then timers.
     std::optional<Letter> Take(const Mark& mark);
@@ -44,6 +44,11 @@ public:
     [[nodiscard]] TimePoint NextDue() const;
 
 private:
+    struct Posted {
+        std::uint64_t number;
+        Letter letter;
+    };
+
     using TimerKey = std::pair<HWND, WPARAM>;
     struct Timer {
         Duration interval;
@@ -55,8 +60,8 @@ private:
 
     HWND FLastWindow = 0;
     std::map<HWND, std::shared_ptr<TWndMethod>> FWindows;
-    std::deque<Letter> FPosted;
-    std::uint64_t FTaken = 0;
+    std::deque<Posted> FPosted;
+    std::uint64_t FLastPosted = 0;
     std::map<TimerKey, Timer> FTimers;
     std::set<std::pair<TimePoint, TimerKey>> FTimersByDue;
 };
