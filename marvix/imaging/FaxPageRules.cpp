@@ -26,8 +26,9 @@ int CheckPage(TiffFile* tif, int& resolution) {
     const auto down = DotsPerInch(tif, TIFFTAG_YRESOLUTION);
     if (!down) return errors::TiffRead;
     if (down != FineDpi && down != NormalDpi) return errors::TiffFaxResolution;
-
     resolution = *down;
+
+    if (!TIFFHasField(tif, TIFFTAG_COMPRESSION)) return errors::TiffRead;
     return ReadCompression(tif) ? 0 : errors::BadTiff;
 }
 

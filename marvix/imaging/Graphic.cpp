@@ -79,7 +79,7 @@ void TQXGraphic::Clear() {
 }
 
 void TQXGraphic::Draw(TCanvas* canvas, const TRect& rect) {
-    if (const HBITMAP bitmap = FBitmap) canvas->StretchDIBits(rect, *bitmap);
+    if (const HBITMAP bitmap = FBitmap; bitmap && canvas) canvas->StretchDIBits(rect, *bitmap);
     Raise(OnAfterDraw, this);
 }
 

@@ -19,6 +19,8 @@ struct TiffFile {
     TiffStructure structure{stream, start};
     CHandle<TIFF, ::TIFFClose> library;
 
+    /// What the header of a new file covers. All else is written behind the end of the stream.
+    Bytes overwritten;
     /// Where the file points to the page being written.
     TiffStructure::Offset link = 0;
     /// The values of that page's text tags, for which the library is given stand-ins.
@@ -90,6 +92,12 @@ TIFF* OpenLibrary(TiffFile& file) {
                              CloseProc, SizeProc, nullptr, nullptr, options.get());
 }
 
+void KeepOverwritten(TiffFile& file) {
+    file.overwritten.resize(sizeof(TIFFHeaderClassic));
+    const int count = file.stream.Read(file.overwritten.data(), sizeof(TIFFHeaderClassic));
+    file.overwritten.resize(std::max(count, 0));
+}
+
 bool ReadStructure(TiffFile& file) {
     if (file.mode == omWrite) return true;
     if (!file.structure.ReadHeader()) return false;
@@ -130,10 +138,12 @@ bool ReplaceStandIns(TiffFile& file) {
            });
 }
 
-/// Takes back what was written, as far as it lies behind what the stream held.
 void RollBack(TiffFile& file) {
     file.library.reset();
     if (file.mode == omAppend && file.link != 0) file.structure.WriteLink(file.link, 0);
+    if (!file.overwritten.empty() && file.stream.SeekTo(file.start)) {
+        static_cast<void>(file.stream.WriteAll(file.overwritten));
+    }
     if (file.mode != omRead) file.stream.Size = file.formerSize;
     file.stream.Position = file.start;
 }
@@ -145,6 +155,7 @@ TiffFile* TIFFOpen(TStream* stream, TTiffOpenMode mode) {
     std::unique_ptr<TiffFile> file(new TiffFile{*stream, mode});
     if (file->start < 0 || file->formerSize < 0) return nullptr;
     if (mode == omAppend && file->formerSize <= file->start) file->mode = omWrite;
+    if (file->mode == omWrite) KeepOverwritten(*file);
 
     if (ReadStructure(*file)) file->library.reset(OpenLibrary(*file));
     if (!file->library) {
@@ -155,6 +166,7 @@ TiffFile* TIFFOpen(TStream* stream, TTiffOpenMode mode) {
 }
 
 bool TIFFClose(TiffFile* tif) {
+    if (!tif) return false;
     const std::unique_ptr<TiffFile> file(tif);
     const bool isWritten = file->mode != omRead && TIFFFlush(file->library.get()) == 1;
     file->library.reset();
@@ -164,7 +176,7 @@ bool TIFFClose(TiffFile* tif) {
 }
 
 void TIFFAbandon(TiffFile* tif) {
-    RollBack(*std::unique_ptr<TiffFile>(tif));
+    if (tif) RollBack(*std::unique_ptr<TiffFile>(tif));
 }
 
 int TIFFGetField(TiffFile* tif, int tag, void* value) {
@@ -195,6 +207,13 @@ WideString TIFFGetTextField(TiffFile* tif, int tag) {
 
 bool TIFFHasField(TiffFile* tif, int tag) {
     return FindEntry(*tif, tag).has_value();
+}
+
+std::optional<int> TIFFGetStoredField(TiffFile* tif, int tag) {
+    const auto entry = FindEntry(*tif, tag);
+    if (!entry) return std::nullopt;
+    return LookAside(*tif,
+                     [&](const TiffStructure& structure) { return structure.ReadShort(*entry); });
 }
 
 int TIFFSetIntField(TiffFile* tif, int tag, int value) {

@@ -13,6 +13,12 @@ using enum TQXIColorCount;
 
 constexpr DWORD DefaultRowsPerStrip = 16;
 
+/// Not for a page on its side: the library would mirror that one without turning it.
+bool IsMirrored(TiffFile* tif) {
+    const auto orientation = Field<WORD>(tif, TIFFTAG_ORIENTATION);
+    return orientation > ORIENTATION_TOPLEFT && orientation < ORIENTATION_LEFTTOP;
+}
+
 /// How the samples of a page are stored, and what becomes of them.
 struct Layout {
     Layout(TiffFile* tif, TQXITIFFCompression compression)
@@ -20,7 +26,7 @@ struct Layout {
           isJpeg(compression == TQXITIFFCompression::qxitcJPEG),
           isTiled(TIFFIsTiled(tif) != 0),
           isPlanar(Field<WORD>(tif, TIFFTAG_PLANARCONFIG) > PLANARCONFIG_CONTIG),
-          isMirrored(Field<WORD>(tif, TIFFTAG_ORIENTATION) > ORIENTATION_TOPLEFT),
+          isMirrored(IsMirrored(tif)),
           bits(Field<WORD>(tif, TIFFTAG_BITSPERSAMPLE).value_or(1)),
           samples(Field<WORD>(tif, TIFFTAG_SAMPLESPERPIXEL).value_or(1)),
           photometric(Field<WORD>(tif, TIFFTAG_PHOTOMETRIC)
@@ -77,7 +83,7 @@ struct Layout {
 std::optional<TMaxLogPalette> ReadColorMap(TiffFile* tif) {
     const auto bits = Field<WORD>(tif, TIFFTAG_BITSPERSAMPLE);
     std::array<const WORD*, 3> map{};
-    if (!bits || !TIFFGetField3(tif, TIFFTAG_COLORMAP, &map[0], &map[1], &map[2]))
+    if (!bits || bits > 8 || !TIFFGetField3(tif, TIFFTAG_COLORMAP, &map[0], &map[1], &map[2]))
         return std::nullopt;
 
     // Some writers store levels of 8 bits where 16 belong.
@@ -142,14 +148,17 @@ int TTIFFGraphic::ReadPicture(TiffFile* tif) {
     const auto xDpi = DotsPerInch(tif, TIFFTAG_XRESOLUTION);
     const auto yDpi = DotsPerInch(tif, TIFFTAG_YRESOLUTION);
     if (!width || !height || !xDpi || !yDpi) return errors::TiffRead;
+    if (!TIFFHasField(tif, TIFFTAG_COMPRESSION)) return errors::TiffRead;
 
     const auto compression = ReadCompression(tif);
     if (!compression) return errors::BadTiff;
     const Layout layout(tif, *compression);
     if (!layout.IsSupported()) return errors::BadTiff;
-    const bool hasColorMap = layout.photometric == PHOTOMETRIC_PALETTE;
-    const auto palette = hasColorMap ? ReadColorMap(tif) : std::nullopt;
-    if (hasColorMap && !palette) return errors::TiffRead;
+    // The library passes off a page that has lost its colour map as grey.
+    const bool needsColorMap = layout.photometric == PHOTOMETRIC_PALETTE ||
+                               TIFFGetStoredField(tif, TIFFTAG_PHOTOMETRIC) == PHOTOMETRIC_PALETTE;
+    const auto palette = needsColorMap ? ReadColorMap(tif) : std::nullopt;
+    if (needsColorMap && !palette) return errors::TiffRead;
     // Damaged lines are forgiven below, so data that are not there at all must be noticed here.
     if (layout.isFaxCoded && !TIFFIsComplete(tif)) return errors::TiffRead;
 

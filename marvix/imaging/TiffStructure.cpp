@@ -57,6 +57,12 @@ Bytes TiffStructure::ReadValue(const Entry& entry) const {
     return GoTo(*offset) && FStream.ReadExactly(value) ? value : Bytes();
 }
 
+std::optional<int> TiffStructure::ReadShort(const Entry& entry) const {
+    if (entry.type != TIFF_SHORT || entry.count != 1) return std::nullopt;
+    const auto offset = ValueOffset(entry);
+    return offset ? ReadNumber(*offset, sizeof(WORD)) : std::nullopt;
+}
+
 bool TiffStructure::Rewrite(const Entry& entry, WORD type, ByteView value) const {
     const auto offset = ValueOffset(entry);
     return offset && entry.count == value.size() && WriteNumber(entry.offset + 2, 2, type) &&

@@ -37,6 +37,9 @@ public:
     /// The value of an entry of single bytes; empty when it does not lie inside the file.
     [[nodiscard]] Bytes ReadValue(const Entry& entry) const;
 
+    /// The value of an entry of one SHORT; none for any other.
+    [[nodiscard]] std::optional<int> ReadShort(const Entry& entry) const;
+
     /// Gives an entry of single bytes another type and as many other bytes.
     [[nodiscard]] bool Rewrite(const Entry& entry, WORD type, ByteView value) const;
 

@@ -6,6 +6,8 @@
 
 #include <marvix/platform/classes/Streams.h>
 
+#include <optional>
+
 namespace marvix {
 
 enum class TTiffOpenMode : Byte { omRead, omWrite, omAppend };
@@ -20,8 +22,8 @@ struct TiffFile;
 [[nodiscard]] TiffFile* TIFFOpen(TStream* stream, TTiffOpenMode mode);
 
 /// Frees the handle. After reading, the stream stands where it stood. After writing, the page is
-/// finished and the stream stands at its end; false when that fails, and then a file that was
-/// appended to is as it was before.
+/// finished and the stream stands at its end; false when that fails, and then the stream holds
+/// what it held before. A null handle gives false.
 bool TIFFClose(TiffFile* tif);
 
 /// Frees the handle and gives up the page being written, like a TIFFClose that fails.
@@ -38,6 +40,9 @@ int TIFFGetField3(TiffFile* tif, int tag, void* v1, void* v2, void* v3);
 
 /// Whether the page's directory has an entry for the tag. The library makes up some that it lacks.
 [[nodiscard]] bool TIFFHasField(TiffFile* tif, int tag);
+
+/// A tag of one SHORT as the directory has it. The library changes some that do not suit it.
+[[nodiscard]] std::optional<int> TIFFGetStoredField(TiffFile* tif, int tag);
 
 /// PageNumber is given as (page << 16) + count.
 int TIFFSetIntField(TiffFile* tif, int tag, int value);

@@ -173,11 +173,20 @@ TEST(PackedDibs, AreDecoded) {
     } cases[] = {
         {{.biWidth = 1, .biHeight = -2, .biBitCount = 24}, {0, 0, 255, 0, 255, 0, 0, 0}, {R, B}},
         {{.biWidth = 2, .biHeight = 1, .biBitCount = 16}, {0x00, 0x7C, 0x1F, 0x00}, {R, B}},
-        {{.biWidth = 1, .biHeight = 1, .biBitCount = 32, .biCompression = BI_BITFIELDS},
+        {{.biWidth = 1,
+          .biHeight = 1,
+          .biBitCount = 32,
+          .biCompression = BI_BITFIELDS,
+          .biSizeImage = 4},
          {255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, /* pixel */ 255, 0, 0, 9},
          {R}},
         // A run that overshoots the row, the end of the line, a jump and three literal pixels.
-        {{.biWidth = 4, .biHeight = 2, .biBitCount = 4, .biCompression = BI_RLE4, .biClrUsed = 2},
+        {{.biWidth = 4,
+          .biHeight = 2,
+          .biBitCount = 4,
+          .biCompression = BI_RLE4,
+          .biSizeImage = 14,
+          .biClrUsed = 2},
          {255, 0, 0, 0, 0, 0, 255, 0, /* runs */ 9, 0x10, 0, 0, 0, 2, 1, 0, 0, 3, 0x11, 0x00, 0, 1},
          {B, R, R, B, R, B, R, B}},
     };
@@ -199,7 +208,12 @@ TEST(PackedDibs, AreRefusedWhenTheirSizesLie) {
         {.biWidth = INT_MAX, .biHeight = INT_MIN, .biBitCount = 32},
         {.biWidth = 1, .biHeight = 1, .biBitCount = 8, .biClrUsed = 300},
         {.biWidth = 1, .biHeight = 1, .biBitCount = 2},
-        {.biWidth = 1, .biHeight = 9999, .biBitCount = 8, .biCompression = BI_RLE8},
+        {.biWidth = 1,
+         .biHeight = 9999,
+         .biBitCount = 8,
+         .biCompression = BI_RLE8,
+         .biSizeImage = 9},
+        {.biWidth = 1, .biHeight = 1, .biBitCount = 8, .biCompression = BI_RLE8, .biSizeImage = 0},
     };
     TQXGraphic picture;
     Scribble(picture, 3, 3, qxiccGray256);

@@ -22,6 +22,12 @@ std::size_t EntryOf(ByteView file, int tag) {
     throw std::runtime_error("no tag " + std::to_string(tag));
 }
 
+/// Drops a tag that the tools insist on writing, by giving it a number that means nothing.
+Bytes WithoutTag(Bytes file, int tag) {
+    StoreLittleEndian<WORD>(file, EntryOf(file, tag), 65000);
+    return file;
+}
+
 class Tiff : public testing::Test {
 protected:
     /// Runs shell commands in the folder. `rose` there is ImageMagick on its sample picture, and
@@ -188,6 +194,26 @@ TEST_F(Tiff, PagesThatCannotBeLoadedGiveTheirCodeQuietly) {
     }
     for (const int number : {0, 2, 65537}) EXPECT_EQ(Load("rgb.tif", number), errors::FileOpen);
     EXPECT_EQ(Load("rgb.tif"), 0);
+}
+
+TEST_F(Tiff, TagsThatLibtiffWouldGuessAreRequired) {
+    Scribble(page, 8, 2, qxiccColor256);
+    EXPECT_EQ(Load(WithoutTag(Saved(), TIFFTAG_COLORMAP)), errors::TiffRead);
+
+    Scribble(page, 1728, 2, qxiccBlackWhite);
+    TMemoryStream stream(WithoutTag(Saved(), TIFFTAG_COMPRESSION));
+    EXPECT_EQ(page.LoadPageFromStream(&stream, 1), errors::TiffRead);
+    TDynamicPagesToBeSentArray pages;
+    int count = 0;
+    EXPECT_EQ(page.ValidateTIFF(&stream, count, 1, 1, pages, false, false), errors::TiffRead);
+}
+
+TEST_F(Tiff, APageOnItsSideIsNotMirrored) {
+    Shell("pdl -sDEVICE=tiffg4");
+    const std::string stored = PixelsSeenByLibtiff("in.tif");
+    Shell("tiffset -s 274 6 in.tif");
+    ASSERT_EQ(Load("in.tif"), 0);
+    EXPECT_TRUE(RgbBytes(page) == stored);
 }
 
 TEST_F(Tiff, DamageInAFaxCostsOnlyItsLines) {
@@ -376,6 +402,17 @@ TEST_F(Tiff, AFullDiskLeavesTheEarlierPagesIntact) {
         EXPECT_TRUE(ReadBytes(folder / "out.tif") == before);
         EXPECT_EQ(AppendTo(file, 4), 0);
     }
+}
+
+TEST_F(Tiff, AFailedSaveLeavesTheFormerFileIntact) {
+    Bytes before{1, 2, 3};
+    Append(before, ThreePages());
+    TMemoryStream stream(before);
+    stream.Position = 3;
+    Scribble(page, 8, 2, qxiccTrueColor);
+    page.Compression = qxitcMH;
+    EXPECT_EQ(page.cfSaveToStream(&stream, 1, 1), errors::TiffWrite);
+    EXPECT_TRUE(ContentOf(stream) == before);
 }
 
 TEST_F(Tiff, AnApplicationKeepsLibtiffToItself) {

@@ -159,7 +159,11 @@ HBITMAP ReadPixels(const Preamble& preamble, ByteView data) {
 
 HBITMAP ReadPackedDib(ByteView block) {
     const auto preamble = ReadPreamble(block);
-    return preamble ? ReadPixels(*preamble, block.subspan(preamble->size)) : nullptr;
+    if (!preamble) return nullptr;
+    // Only the size of plain rows may be left unstated.
+    const BITMAPINFOHEADER& header = preamble->header;
+    if (header.biCompression != BI_RGB && header.biSizeImage == 0) return nullptr;
+    return ReadPixels(*preamble, block.subspan(preamble->size));
 }
 
 HBITMAP ReadBmpFile(ByteView file) {
