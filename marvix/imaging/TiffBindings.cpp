@@ -298,7 +298,22 @@ int TIFFWriteScanline(TiffFile* tif, void* buffer, int row) {
 }
 
 int TIFFReadRGBAImage(TiffFile* tif, int width, int height, DWORD* raster, int stopOnError) {
-    return ::TIFFReadRGBAImage(tif->library.get(), width, height, raster, stopOnError);
+    TIFF* const library = tif->library.get();
+    const auto read = [&] {
+        return ::TIFFReadRGBAImage(library, width, height, raster, stopOnError);
+    };
+    WORD coding = 0;
+    TIFFGetField(tif, TIFFTAG_COMPRESSION, &coding);
+    if (coding != COMPRESSION_NONE || !TIFFIsTiled(tif)) return read();
+
+    // libtiff 4.5 rounds its buffer up to whole kilobytes, and then refuses an uncompressed tile
+    // for not having the size of that buffer. So it is lent one that fits.
+    const tmsize_t size = TIFFTileSize(library);
+    if (size < 1 || size > MaxBitmapBytes) return 0;
+    const CHandle<void, std::free> tile(std::calloc(size, 1));
+    if (!tile || !TIFFReadBufferSetup(library, tile.get(), size)) return 0;
+    const Finally takeBack([&] { TIFFReadBufferSetup(library, nullptr, 1); });
+    return read();
 }
 
 int TIFFSetDirectory(TiffFile* tif, WORD directory) {

@@ -19,12 +19,19 @@ bool IsMirrored(TiffFile* tif) {
     return orientation > ORIENTATION_TOPLEFT && orientation < ORIENTATION_LEFTTOP;
 }
 
+/// Whether the tiles at the right edge reach beyond the page.
+bool HasCutTiles(TiffFile* tif) {
+    const DWORD tileWidth = Field<DWORD>(tif, TIFFTAG_TILEWIDTH).value_or(0);
+    return tileWidth > 0 && Field<DWORD>(tif, TIFFTAG_IMAGEWIDTH).value_or(0) % tileWidth != 0;
+}
+
 /// How the samples of a page are stored, and what becomes of them.
 struct Layout {
     Layout(TiffFile* tif, TQXITIFFCompression compression)
         : isFaxCoded(IsFaxCoding(compression)),
           isJpeg(compression == TQXITIFFCompression::qxitcJPEG),
           isTiled(TIFFIsTiled(tif) != 0),
+          hasCutTiles(isTiled && HasCutTiles(tif)),
           isPlanar(Field<WORD>(tif, TIFFTAG_PLANARCONFIG) > PLANARCONFIG_CONTIG),
           isMirrored(IsMirrored(tif)),
           bits(Field<WORD>(tif, TIFFTAG_BITSPERSAMPLE).value_or(1)),
@@ -45,6 +52,9 @@ struct Layout {
         if (isFaxCoded && bits != 1) return false;
         if (bits < 8 && samples != 1) return false;
         if (photometric == PHOTOMETRIC_PALETTE && bits > 8) return false;
+        // The library skips the overhang of such a tile as if each pixel were one byte.
+        const bool isOneLevel = IsGrey() || photometric == PHOTOMETRIC_PALETTE;
+        if (hasCutTiles && isOneLevel && Depth() > 8) return false;
         return PixelRoutinesOf(Depth()).Get != nullptr;
     }
 
@@ -73,6 +83,7 @@ struct Layout {
     bool isFaxCoded;
     bool isJpeg;
     bool isTiled;
+    bool hasCutTiles;
     bool isPlanar;
     bool isMirrored;
     int bits;
