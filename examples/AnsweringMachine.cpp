@@ -3,7 +3,7 @@
 #include <marvix/phone/UnitQXPhone.h>
 #include <marvix/voice/UnitQXVoice.h>
 
-#include <examples/CommandLine.h>
+#include "CommandLine.h"
 
 #include <iostream>
 

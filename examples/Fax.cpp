@@ -2,7 +2,7 @@
 #include <marvix/package/Devices.h>
 #include <marvix/phone/UnitQXPhone.h>
 
-#include <examples/CommandLine.h>
+#include "CommandLine.h"
 
 #include <iostream>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 
 #include <marvix/serial/UnitQXSerialPort.h>
 
-#include <examples/CommandLine.h>
+#include "CommandLine.h"
 
 #include <iostream>
 #include <sstream>

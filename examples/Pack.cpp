@@ -1,6 +1,6 @@
 #include <marvix/filetransfer/UnitQXFile.h>
 
-#include <examples/CommandLine.h>
+#include "CommandLine.h"
 
 #include <filesystem>
 #include <iostream>

@@ -1,7 +1,7 @@
 #include <marvix/filetransfer/UnitQXFile.h>
 #include <marvix/serial/UnitQXSerialPort.h>
 
-#include <examples/CommandLine.h>
+#include "CommandLine.h"
 
 #include <filesystem>
 #include <iostream>

@@ -1,17 +1,36 @@
-#include <marvix/foundation/UnitQXCommon.h>
+// One story with all eight components. It needs no modem, sound card or screen: the calls are made
+// on the embedded exchange, and on the virtual clock its minutes pass in moments.
 
-#include <examples/CommandLine.h>
+#include <marvix/package/Devices.h>
 
-#include <filesystem>
+#include "Story.h"
+
 #include <iostream>
+
+using namespace tour;
+
+namespace {
+
+void TakeTheTour(const Path& folder) {
+    std::filesystem::create_directories(folder);
+    const VirtualClock clock;
+    const auto exchange = UseExchange();
+    exchange->SetName(Ada, "Ada Lovelace");
+
+    std::cout << "Marvix Tools " << PackageVersion << '\n';
+    const Path message = CallTheOffice(folder);
+    SendAFax(folder);
+    SendTheMessageOn(message, folder);
+    std::cout << "\nAll went as it should. The files are in "
+              << std::filesystem::absolute(folder).string() << '\n';
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string folder;
     return Command("A tour of the components, on the embedded exchange and the virtual clock.")
         .Argument("FOLDER", folder, "Where the tour leaves its files")
-        .Does([&] {
-            std::filesystem::create_directories(folder);
-            std::cout << "Marvix Tools " << marvix::PackageVersion << '\n';
-        })
+        .Does([&] { TakeTheTour(folder); })
         .Run(argc, argv);
 }
