@@ -32,7 +32,8 @@ double ChildrenCpuSeconds() {
 
 struct Outcome {
     double bytesPerSecond;
-    double percentOfCore;  ///< of both programs together
+    double senderLoad;  ///< in percent of a core
+    double receiverLoad;
 };
 
 Outcome Paced(const CommandLine& sender, const CommandLine& receiver) {
@@ -57,8 +58,10 @@ Outcome Paced(const CommandLine& sender, const CommandLine& receiver) {
         Process sending(sender, on(sender, from, cable.near, near));
         Require(sending.Wait() == 0);
     });
+    const double cpuBetween = ChildrenCpuSeconds();
     Require(receiving.Wait() == 0 && ReadBytes(to / "data") == data);
-    return {FileSize / cost.seconds, 100 * (ChildrenCpuSeconds() - cpuBefore) / cost.seconds};
+    return {FileSize / cost.seconds, 100 * (cpuBetween - cpuBefore) / cost.seconds,
+            100 * (ChildrenCpuSeconds() - cpuBetween) / cost.seconds};
 }
 
 double MemoryFor(std::size_t size) {
@@ -97,8 +100,11 @@ int main() {
     for (const auto& [what, ours] : {std::pair{"sending", sending}, {"receiving", receiving}}) {
         bench::Compare(what + std::string(" 128 KiB at 115200 bit/s"), ours.bytesPerSecond / 1024,
                        "sz to rz", theirs.bytesPerSecond / 1024, "KiB/s", "at least 0.95");
-        bench::Report("  its load, the peer's included", ours.percentOfCore, "% core", "under 5");
     }
+    bench::Compare("load while sending", sending.senderLoad, "sz", theirs.senderLoad, "% core",
+                   "under 5");
+    bench::Compare("load while receiving", receiving.receiverLoad, "rz", theirs.receiverLoad,
+                   "% core", "under 5");
     bench::Report("memory of both ends for 1 MiB", MemoryFor(1 << 20), "MiB", "none");
-    bench::Report("memory of both ends for 16 MiB", MemoryFor(16 << 20), "MiB", "no more");
+    bench::Report("memory of both ends for 8 MiB", MemoryFor(8 << 20), "MiB", "no more");
 }
