@@ -67,7 +67,10 @@ std::size_t Tty::Read(std::span<Byte> buffer) {
         if (!Moved(count)) break;
         filled += static_cast<std::size_t>(count);
     }
-    FAwaitsInput = filled < buffer.size() && !FFailed;
+    // Where bytes have come, more are likely to. Waking for each few would cost more than all that
+    // is done with them, so they are left to gather for less than the pause that ends a block.
+    if (filled > 0 && filled < buffer.size()) FGathering.After(4ms);
+    FAwaitsInput = filled == 0 && !buffer.empty() && !FFailed;
     FWatch.Want(FAwaitsInput, FAwaitsRoom);
     return filled;
 }

@@ -46,6 +46,7 @@ private:
     UniqueDescriptor FDevice;
     DescriptorWatch FWatch;
     Alarm FDraining{[this] { Raise(OnActivity); }};
+    Alarm FGathering{[this] { Raise(OnActivity); }};
     bool FAwaitsInput = false;
     bool FAwaitsRoom = false;
     bool FFailed = false;
