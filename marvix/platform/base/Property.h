@@ -83,7 +83,7 @@ private:
 };
 
 /// Calls an event's handler if one is assigned. It calls a copy, so the handler may replace or
-/// clear the very event that it handles.
+/// clear the very event that it handles; what a mutable lambda changes in itself does not last.
 template <class... Parameters, class... Arguments>
 void Raise(const std::function<void(Parameters...)>& event, Arguments&&... arguments) {
     if (const auto handler = event) handler(std::forward<Arguments>(arguments)...);
