@@ -96,8 +96,12 @@ bool TQXRegistry::InKey(const AnsiString& key, const std::function<void()>& work
 bool TQXRegistry::OpenKey(const AnsiString& key, bool canCreate) {
     const HKEY opened = canCreate && !Bare(key).empty() ? CreateKeyHandle(key) : GetKey(key);
     if (opened == 0) return false;
-    ChangeKey(opened, IsRelative(key) && FCurrentKey != 0 ? FCurrentPath + '\\' + key : Bare(key));
+    ChangeKey(opened, PathOf(key));
     return true;
+}
+
+AnsiString TQXRegistry::PathOf(const AnsiString& key) const {
+    return IsRelative(key) && FCurrentKey != 0 ? FCurrentPath + '\\' + key : Bare(key);
 }
 
 void TQXRegistry::ChangeKey(HKEY value, const AnsiString& path) {
@@ -123,8 +127,9 @@ bool TQXRegistry::KeyExists(const AnsiString& key) const {
 }
 
 bool TQXRegistry::DeleteKey(const AnsiString& key) {
-    // A root key cannot be deleted, and must not be emptied on the way to finding that out.
-    if (Bare(key).empty() && GetBaseKey(IsRelative(key)) == FRootKey) return false;
+    // A key that cannot be deleted must not be emptied on the way to finding that out.
+    const SystemError error = RegDeleteKey(GetBaseKey(IsRelative(key)), Bare(key));
+    if (error != ERROR_KEY_HAS_CHILDREN) return error == ERROR_SUCCESS;
     InKey(key, [this] {
         for (const AnsiString& subKey : Content().subKeys) DeleteKey(subKey);
     });
@@ -134,12 +139,14 @@ bool TQXRegistry::DeleteKey(const AnsiString& key) {
 void TQXRegistry::MoveKey(const AnsiString& oldName, const AnsiString& newName, bool deleteOld) {
     const UniqueKey source(GetKey(oldName));
     if (!source || KeyExists(newName)) return;
-    const KeyCopy copy(newName, source);
+    KeyCopy copy(newName, source);
     copy.WriteUnder(GetBaseKey(IsRelative(newName)));
     if (!deleteOld) return;
     DeleteKey(oldName);
-    // A copy inside the old key has just gone with it.
-    if (!KeyExists(newName)) copy.WriteUnder(GetBaseKey(IsRelative(newName)));
+    if (KeyExists(newName)) return;
+    // A copy inside the old key has just gone with it, and so may the current key.
+    copy.name = PathOf(newName);
+    copy.WriteUnder(FRootKey);
 }
 
 RegistryKeyContent TQXRegistry::Content() const {

@@ -67,8 +67,8 @@ public:
     [[nodiscard]] bool HasSubKeys() const;
 
     bool GetDataInfo(const AnsiString& name, TRegDataInfo& value) const;
-    [[nodiscard]] int GetDataSize(
-        const AnsiString& name) const;  ///< -1 when there is no such value
+    /// -1 when there is no such value.
+    [[nodiscard]] int GetDataSize(const AnsiString& name) const;
     [[nodiscard]] TRegDataType GetDataType(const AnsiString& name) const;
     [[nodiscard]] bool ValueExists(const AnsiString& name) const;
     bool DeleteValue(const AnsiString& name);
@@ -124,6 +124,7 @@ protected:
 
 private:
     void SetRootKey(HKEY value);
+    [[nodiscard]] AnsiString PathOf(const AnsiString& key) const;
     [[nodiscard]] HKEY CreateKeyHandle(const AnsiString& key) const;
     [[nodiscard]] RegistryKeyContent Content() const;
     void ReadExactly(const AnsiString& name, void* buffer, int size, TRegDataType type) const;

@@ -35,8 +35,8 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour) {
 using FileList = VirtualTime;
 
 TEST_F(FileList, FindsWhatItsEntriesName) {
-    for (const char* name :
-         {"snd/a.wav", "snd/B.WAV", "snd/call-12:30.wav", "snd/d.wav/x", "other/e.wav"}) {
+    for (const char* name : {"snd/a.wav", "snd/B.WAV", "snd/call-12:30.wav", "snd/d.wav/x",
+                             "other/e.wav", "x:1.raw", "other\\e.wav"}) {
         folder.Write(name, "data");
     }
     folder.Write("other/empty.wav", "");
@@ -58,6 +58,9 @@ TEST_F(FileList, FindsWhatItsEntriesName) {
          {"snd\\a.wav", "other/e.wav", "snd\\call-12:30.wav"}},
         {"snd/*.wav", StrictWithRepeats, 0, {"snd/a.wav", "snd/B.WAV", "snd/call-12:30.wav"}},
         {"snd/a.wav>2|B.WAV>0", StrictWithRepeats, 0, {"snd/a.wav", "snd/a.wav"}},
+        {"*.raw", StrictWithRepeats, 0, {"x:1.raw"}},
+        {"x:*", StrictWithRepeats, 0, {"x:1.raw"}},
+        {"*.wav", Lenient, -97, {}},
         {"snd/a.wav>0", StrictWithRepeats, -97, {}},
         {"snd/a.wav|a.wav>", StrictWithRepeats, -10, {"snd/a.wav"}},
         {"snd/a.wav>2a", StrictWithRepeats, -10, {}},

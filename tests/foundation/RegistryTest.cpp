@@ -93,7 +93,12 @@ TEST_F(Registry, MovesAndDeletesWholeTrees) {
 
     registry.MoveKey("B", "B\\Inner", true);
     EXPECT_EQ(Read("B\\Inner\\3"), "A\\3") << "a move into itself ends, and loses nothing";
-    EXPECT_FALSE(registry.DeleteKey(""));
+    ASSERT_TRUE(registry.OpenKey("B", false));
+    registry.MoveKey("", "Outer", true);
+    EXPECT_EQ(Read("B\\Outer\\Inner\\3"), "A\\3") << "nor does that of the current key";
+
+    ASSERT_TRUE(registry.OpenKey("\\", false));
+    EXPECT_FALSE(registry.DeleteKey("")) << "and the root is not emptied on the way";
     EXPECT_TRUE(registry.DeleteKey("B"));
     EXPECT_FALSE(registry.KeyExists("B"));
 }
@@ -110,10 +115,33 @@ TEST_F(Registry, KeysGoToFilesAndBack) {
 
     ASSERT_TRUE(registry.LoadKey("\\Loaded", folder / "b.hive"));
     Write("Loaded\\Stale", Read("Loaded\\Stale") + " and changed");
+    EXPECT_FALSE(registry.DeleteKey("Loaded"));
     ASSERT_TRUE(registry.UnLoadKey("Loaded"));
     EXPECT_EQ(Read("Loaded"), "no key");
     ASSERT_TRUE(registry.RestoreKey("B", folder / "b.hive"));
     EXPECT_EQ(Read("B\\Stale"), "old and changed");
+}
+
+TEST_F(Registry, FileWhoseNamesLeadElsewhereIsRefused) {
+    Write("A\\#VICTIM", "");
+    ASSERT_TRUE(registry.SaveKey("A", folder / "a.hive"));
+    std::string forged = ReadText(folder / "a.hive");
+    for (std::size_t at = 0; (at = forged.find("#VICTIM")) != forged.npos;) forged[at] = '\\';
+
+    Write("Victim", "safe");
+    EXPECT_FALSE(registry.RestoreKey("A", folder.Write("forged.hive", forged)));
+    EXPECT_TRUE(registry.DeleteKey("A"));
+    EXPECT_EQ(Read("Victim"), "safe");
+}
+
+std::optional<TRegIniFile> global;
+
+TEST_F(Registry, MayBeAGlobalThatIsOpenAtTheExit) {
+    const auto program = [] {
+        global.emplace("App").WriteString("S", "n", "v");
+        std::exit(0);
+    };
+    EXPECT_EXIT(program(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Registry, StoreThatCannotBeWrittenOpensForReading) {

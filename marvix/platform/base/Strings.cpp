@@ -60,6 +60,9 @@ struct UnicodeLocale {
     locale_t handle = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
 };
 
+// Gone only after a program's globals, which may save their settings as they go.
+[[gnu::init_priority(101)]] const UnicodeLocale locale;
+
 }  // namespace
 
 WideString::WideString(std::string_view utf8) {
@@ -104,7 +107,6 @@ AnsiString UpperCase(AnsiString text) {
 }
 
 WideString WideUpperCase(WideString text) {
-    static const UnicodeLocale locale;
     for (char16_t& c : text) {
         c = static_cast<char16_t>(locale.handle ? towupper_l(c, locale.handle) : towupper(c));
     }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace marvix {
 namespace {
@@ -14,7 +15,8 @@ std::vector<WideString> NamesIn(const std::string& folder) {
     std::vector<WideString> names;
     const CHandle<DIR, closedir> listing(opendir(folder.empty() ? "." : folder.c_str()));
     while (const dirent* entry = listing ? readdir(listing.get()) : nullptr) {
-        names.emplace_back(entry->d_name);
+        // To every other call, a name with a backslash would be a path to some other file.
+        if (!std::strchr(entry->d_name, '\\')) names.emplace_back(entry->d_name);
     }
     return names;
 }
@@ -35,7 +37,10 @@ std::optional<FoundFile> FindFile(const WideString& name) {
 std::vector<FoundFile> FindFiles(const WideString& mask) {
     std::vector<FoundFile> found;
     const auto add = [&](const WideString& name) {
-        if (auto file = FindFile(name)) found.push_back(std::move(*file));
+        if (auto file = FindFile(name)) {
+            file->name = name.substr(FolderLength(mask));  // "*" has no drive, though "a:b" matches
+            found.push_back(std::move(*file));
+        }
     };
     // Not FolderLength: to the host, a drive letter is the start of a name.
     const std::size_t split = mask.find_last_of(u"/\\") + 1;

@@ -70,8 +70,9 @@ Hive::Child Hive::AddChild(KeyId parent, const AnsiString& name, const AnsiStrin
 
 void Hive::RemoveLeaf(KeyId key) {
     Change(key, [&] {
-        if (key == Root || FDatabase.Run("SELECT 1 FROM keys WHERE parent = ?", {key})) {
-            throw Failure{ERROR_ACCESS_DENIED};
+        if (key == Root) throw Failure{ERROR_ACCESS_DENIED};
+        if (FDatabase.Run("SELECT 1 FROM keys WHERE parent = ?", {key})) {
+            throw Failure{ERROR_KEY_HAS_CHILDREN};
         }
         FDatabase.Run(
             "UPDATE keys SET written = ? WHERE id = (SELECT parent FROM keys WHERE id = ?)",
@@ -129,8 +130,11 @@ Tree Hive::ReadTree(KeyId key, int depth) {
         tree.values = Content(key).values;
         Rows child = FDatabase.Run("SELECT id, name FROM keys WHERE parent = ?", {key});
         for (; child; child.Next()) {
+            // As a path, such a name would lead a walk of the tree to another key.
+            const AnsiString name = child.Text(1);
+            if (name.empty() || name.find('\\') != name.npos) throw Failure{ERROR_BADDB};
             tree.subKeys.push_back(ReadTree(child.Number(0), depth + 1));
-            tree.subKeys.back().name = child.Text(1);
+            tree.subKeys.back().name = name;
         }
     });
     return tree;

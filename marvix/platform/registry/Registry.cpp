@@ -24,15 +24,13 @@ struct Key {
 };
 
 struct State {
-    static State& Instance() {
-        static State state;
-        return state;
-    }
-
     AnsiString folder;
     HKEY lastHandle = 0;
     std::map<HKEY, Key> keys;
 };
+
+// Gone only after a program's globals, which may close their keys as they go.
+[[gnu::init_priority(101)]] State state;
 
 SystemError Try(const std::function<void()>& call) try {
     call();
@@ -50,7 +48,7 @@ bool IsRoot(HKEY key) {
 }
 
 fs::path FolderOf(HKEY root) {
-    if (!State::Instance().folder.empty()) return State::Instance().folder;
+    if (!state.folder.empty()) return state.folder;
     if (const auto chosen = GetEnvironmentVariable("MARVIX_REGISTRY"); !chosen.empty())
         return chosen;
     if (root != HKEY_CURRENT_USER) return "/var/lib/marvix";
@@ -73,8 +71,8 @@ std::shared_ptr<Hive> OpenRootHive(HKEY root, bool writing) {
 
 Key Find(HKEY handle, bool writing = false) {
     if (IsRoot(handle)) return {OpenRootHive(handle, writing)};
-    const auto key = State::Instance().keys.find(handle);
-    Require(key != State::Instance().keys.end(), ERROR_INVALID_HANDLE);
+    const auto key = state.keys.find(handle);
+    Require(key != state.keys.end(), ERROR_INVALID_HANDLE);
     return key->second;
 }
 
@@ -111,8 +109,8 @@ SystemError Open(HKEY base, const AnsiString& path, DWORD access, bool create, H
         Key key = Descend(Find(base, create || (writing && path.empty())), path, create);
         Require(!writing || !key.hive->IsReadOnly(), ERROR_ACCESS_DENIED);
         key.access = access;
-        handle = ++State::Instance().lastHandle;
-        State::Instance().keys.emplace(handle, std::move(key));
+        handle = ++state.lastHandle;
+        state.keys.emplace(handle, std::move(key));
     });
 }
 
@@ -144,7 +142,7 @@ void Save(const Key& key, const AnsiString& fileName) {
 }  // namespace
 
 void SetRegistryFolder(const AnsiString& folder) {
-    State::Instance().folder = folder;
+    state.folder = folder;
 }
 
 SystemError RegOpenKeyEx(HKEY base, const AnsiString& path, DWORD access, HKEY& key) {
@@ -156,7 +154,7 @@ SystemError RegCreateKeyEx(HKEY base, const AnsiString& path, DWORD access, HKEY
 }
 
 void RegCloseKey(HKEY key) {
-    State::Instance().keys.erase(key);
+    state.keys.erase(key);
 }
 
 SystemError RegFlushKey(HKEY key) {

@@ -37,6 +37,7 @@ inline constexpr DWORD REG_DWORD = 4;
 
 inline constexpr SystemError ERROR_BADDB = 1009;
 inline constexpr SystemError ERROR_KEY_DELETED = 1018;
+inline constexpr SystemError ERROR_KEY_HAS_CHILDREN = 1020;
 
 /// In units of 100 ns since 1601-01-01 UTC.
 using FILETIME = std::uint64_t;
@@ -65,7 +66,8 @@ void RegCloseKey(HKEY key);
 /// Returns once the key's changes are on the disk.
 SystemError RegFlushKey(HKEY key);
 
-/// Refused for a key that has subkeys.
+/// ERROR_KEY_HAS_CHILDREN when nothing but its subkeys is in the way. A root is never deleted, nor
+/// is the top key of a loaded file.
 [[nodiscard]] SystemError RegDeleteKey(HKEY base, const AnsiString& path);
 [[nodiscard]] SystemError RegQueryInfoKey(HKEY key, RegistryKeyContent& content);
 
