@@ -9,15 +9,9 @@ constexpr auto FaxToneInterval = 3s;
 
 using TLinks = std::vector<TCallBackLink*>;
 
-TLinks& LineCallBackLinks() {
-    static TLinks links;
-    return links;
-}
-
-TLinks& PhoneCallBackLinks() {
-    static TLinks links;
-    return links;
-}
+// Gone only after a program's globals, which may own phones.
+[[gnu::init_priority(101)]] TLinks lineLinks;
+[[gnu::init_priority(101)]] TLinks phoneLinks;
 
 void Forward(const TLinks& links, UINT message, std::uintptr_t instance, TCallBackLink values) {
     const auto send = [&](TCallBackLink* link) {
@@ -35,24 +29,24 @@ void Forward(const TLinks& links, UINT message, std::uintptr_t instance, TCallBa
 
 void gfLineCallBackLinkFunction(DWORD hDevice, DWORD dwMsg, std::uintptr_t dwCallbackInstance,
                                 DWORD dwParam1, DWORD dwParam2, DWORD dwParam3) {
-    Forward(LineCallBackLinks(), WM_QXPHONE_LINEEVENT, dwCallbackInstance,
+    Forward(lineLinks, WM_QXPHONE_LINEEVENT, dwCallbackInstance,
             {0, hDevice, dwMsg, dwParam1, dwParam2, dwParam3});
 }
 
 void gfPhoneCallBackLinkFunction(DWORD hDevice, DWORD dwMsg, std::uintptr_t dwCallbackInstance,
                                  DWORD dwParam1, DWORD dwParam2, DWORD dwParam3) {
-    Forward(PhoneCallBackLinks(), WM_QXPHONE_PHONEEVENT, dwCallbackInstance,
+    Forward(phoneLinks, WM_QXPHONE_PHONEEVENT, dwCallbackInstance,
             {0, hDevice, dwMsg, dwParam1, dwParam2, dwParam3});
 }
 
 void QXPhone::cfLinkCallbacks() {
-    LineCallBackLinks().push_back(&FLineLink);
-    PhoneCallBackLinks().push_back(&FPhoneLink);
+    lineLinks.push_back(&FLineLink);
+    phoneLinks.push_back(&FPhoneLink);
 }
 
 void QXPhone::cfUnlinkCallbacks() {
-    std::erase(LineCallBackLinks(), &FLineLink);
-    std::erase(PhoneCallBackLinks(), &FPhoneLink);
+    std::erase(lineLinks, &FLineLink);
+    std::erase(phoneLinks, &FPhoneLink);
 }
 
 void QXPhone::cfGuarded(const std::function<void()>& work) {

@@ -156,7 +156,11 @@ void TPlayer::StopWaitExpired() {
     KillTimer(FWindow, StopWaitTimer);
     if (!FStopWaiting) return;
     const auto unchanged = WatchStage();
-    ReportError(errors::Failed);
+    try {
+        ReportError(errors::Failed);
+    } catch (...) {
+        Application.HandleException(unchanged() ? &FVoice : nullptr);  // the stop must still end
+    }
     if (unchanged()) cfPlayStop_2();
 }
 

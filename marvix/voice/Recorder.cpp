@@ -39,14 +39,20 @@ int TRecorder::Refusal(int deviceID) const {
 int TRecorder::Rec(int deviceID, const WideString& fileName) {
     if (!FinishStop()) return errors::Failed;
     if (FRecording) return Refusal(deviceID);
-    const int error = FListening ? FFile.OpenRecFile(fileName, FVoice.cfIsUni(), FInput->Format)
-                                 : cfRec(deviceID, &fileName);
-    if (error) return error;
+    if (const int error = FListening ? JoinListening(fileName) : cfRec(deviceID, &fileName)) {
+        return error;
+    }
     FRecDeviceID = deviceID;
     FRecording = true;
     FRecPaused = false;
     ReportState(ssRecBegin);
     return 0;
+}
+
+int TRecorder::JoinListening(const WideString& fileName) {
+    // Listening outlasts a device that has broken down, and no buffer would ever say so again.
+    if (const int error = CodeOf(waveInStart(FInput->Device))) return error;
+    return FFile.OpenRecFile(fileName, FVoice.cfIsUni(), FInput->Format);
 }
 
 int TRecorder::ListenStart(int deviceID) {

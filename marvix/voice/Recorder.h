@@ -48,6 +48,7 @@ private:
     };
 
     [[nodiscard]] int Refusal(int deviceID) const;
+    [[nodiscard]] int JoinListening(const WideString& fileName);
     [[nodiscard]] int cfRec(int deviceID, const WideString* fileName);
     [[nodiscard]] int StartDevice(int deviceID, const WideString* fileName);
     void EndRecording(int error);

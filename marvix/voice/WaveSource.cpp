@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <utility>
 
 namespace marvix::voice {
 
@@ -66,11 +65,7 @@ int TWaveSource::SetRange(int from, int to) {
 
 int TWaveSource::Rewind() {
     FPlayPos = FPlayFrom;
-    const std::int64_t offset = FHeader.Data.dataOffset + FPlayFrom;
-    const bool sought =
-        std::in_range<StreamOffset>(offset) &&
-        FFile->Seek(static_cast<StreamOffset>(offset), TSeekOrigin::soBeginning) >= 0;
-    return sought ? 0 : errors::FileReadWrite;
+    return FFile->SeekTo(FHeader.Data.dataOffset + FPlayFrom) ? 0 : errors::FileReadWrite;
 }
 
 std::span<Byte> TWaveSource::Read(std::span<Byte> buffer) {

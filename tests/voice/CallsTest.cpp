@@ -115,5 +115,35 @@ TEST_F(VoiceOnCall, TonesFromSoxAreDetected) {
     EXPECT_EQ(detected, "5 tone fax");
 }
 
+TEST_F(VoiceOnCall, CarriesNoDigitsThatWereMeantForACallOnHold) {
+    ASSERT_EQ(bob.GenerateDTMFDigits(",,,1234"), 0);
+    std::string overheard;
+    carol.OnDigitDetected = [&](TObject*, char digit, int) { overheard += digit; };
+    carol.Open();
+    carol.answers = true;
+    ASSERT_EQ(bob.ConsultCallDialNumber(TConsultCallMode::ccmConference, carol.number), 0);
+    ASSERT_TRUE(carol.Await(TCallState::csConnected, 5s));
+    Application.RunFor(10s);
+    EXPECT_EQ(overheard, "");
+}
+
+std::unique_ptr<TComponent> global;
+
+TEST(Exit, MayComeWhileComponentsInAGlobalAreAtWork) {
+    const ScratchFolder folder;
+    const auto program = [&] {
+        const VirtualClock clock;
+        global = std::make_unique<TComponent>();
+        auto* const phone = new QXPhone(global.get());
+        auto* const voice = new QXVoice(global.get());
+        const bool working = phone->LineActive(0, true) == 0 && phone->DialNumber("102", 0) == 0 &&
+                             voice->Rec(0, folder / "a.wav") == 0;
+        Application.RunFor(500ms);
+        std::exit(working ? 0 : 1);
+    };
+    EXPECT_EXIT(program(), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(WaveSamples(ReadBytes(folder / "a.wav")).size(), 7200);
+}
+
 }  // namespace
 }  // namespace marvix::test

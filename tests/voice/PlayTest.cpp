@@ -216,6 +216,7 @@ TEST_F(Play, RefusedStartsRaiseNothingAndLeaveItReady) {
     EXPECT_EQ(voice.Play(0, good, 0, -2), -10);
     EXPECT_EQ(voice.Play(0, folder / "none.wav", 0, -1), -97);
     EXPECT_EQ(voice.Play(0, Wave("mute.wav", RandomBytes(100), {8000, 0, 16}), 0, -1), 14);
+    EXPECT_EQ(voice.Play(0, "/dev/urandom", 0, -1), 37) << "it has no end to search to";
     EXPECT_EQ(voice.MemoryPlay(nullptr, 5, 0, 0, -1), -88);
     EXPECT_EQ(voice.MemoryPlay(greedy.data(), std::ssize(greedy), 0, 0, -1), 37);
     EXPECT_EQ(voice.MemoryListPlay(0, total), -88);
@@ -286,6 +287,20 @@ TEST_F(Play, DeviceThatIgnoresTheStopIsGivenUp) {
     ASSERT_TRUE(voice.Await(ssPlayDone));
     EXPECT_EQ(Clock::now() - stopped, 1100ms);
     EXPECT_EQ(voice.reports, (Reports{{ssPlayBegin}, {ssError, 0, -1}, {ssPlayDone}}));
+    EXPECT_EQ(voice.Play(0, file, 0, -1), 0);
+}
+
+TEST_F(Play, HandlerThatThrowsAtAStuckDeviceDoesNotBlockItForGood) {
+    const MessageBoxes boxes;
+    const std::string file = Wave("a.wav", RandomBytes(80'000));
+    voice.OnSoundState = [](TObject*, TSoundState state, int, int) {
+        if (state == ssError) throw Exception("failed");
+    };
+    ASSERT_EQ(voice.Play(0, file, 0, -1), 0);
+    card.stuck = true;
+    voice.PlayStop();
+    Application.RunFor(1200ms);
+    EXPECT_THAT(boxes.texts, ElementsAre("failed"));
     EXPECT_EQ(voice.Play(0, file, 0, -1), 0);
 }
 

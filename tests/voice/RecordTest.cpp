@@ -225,6 +225,15 @@ TEST_F(Record, DeviceThatGoesLeavesWhatItHeard) {
     EXPECT_EQ(Recorded(), Part(speech, 0, 11'025));
 }
 
+TEST_F(Record, DoesNotBeginOnADeviceThatWentWhileListening) {
+    folder.Write("message.wav", "kept");
+    ASSERT_EQ(voice.ListenStart(0), 0);
+    card.failure = MMSYSERR_NODRIVER;
+    ASSERT_TRUE(voice.Await(ssError));
+    EXPECT_EQ(voice.Rec(0, file), 12);
+    EXPECT_EQ(ReadText(file), "kept");
+}
+
 TEST_F(Record, RefusedStartsRaiseNothingAndLeaveItReady) {
     EXPECT_EQ(voice.Rec(-2, file), 11);
     EXPECT_EQ(voice.Rec(0, ""), -10);

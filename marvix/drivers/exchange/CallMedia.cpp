@@ -94,7 +94,8 @@ void Call::Speak(Frame& said) {
         FFaxModem->AddTo(said);
     } else {
         FPort->Discard();
-        FKeypad.AddTo(said);
+        Frame unheard{};  // the line may have turned to somebody else
+        FKeypad.AddTo(FState == LINECALLSTATE_CONNECTED || Talks() ? said : unheard);
     }
 }
 

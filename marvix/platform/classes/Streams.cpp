@@ -18,8 +18,9 @@ std::size_t AtLeastZero(std::int64_t count) {
 }  // namespace
 
 bool TStream::SeekTo(std::int64_t offset) {
+    // Some devices accept any offset, and stay where they are.
     return IsPosition(offset) &&
-           Seek(static_cast<StreamOffset>(offset), TSeekOrigin::soBeginning) >= 0;
+           Seek(static_cast<StreamOffset>(offset), TSeekOrigin::soBeginning) == offset;
 }
 
 bool TStream::ReadExactly(std::span<Byte> bytes) {

@@ -78,6 +78,7 @@ MMRESULT waveOutReset(const HWAVEOUT& handle);
 /// of sound are kept for the next.
 [[nodiscard]] MMRESULT waveInAddBuffer(const HWAVEIN& handle, WAVEHDR& header);
 
+/// Does nothing to an input that runs.
 [[nodiscard]] MMRESULT waveInStart(const HWAVEIN& handle);
 
 /// Stops recording, returns every buffer with what it holds and sets the position to 0.
