@@ -16,6 +16,8 @@ int Fail(const char* why) {
 
 int main(int argc, char** argv) {
     if (argc != 2) return Fail("usage: load-and-unload LIBRARY");
+    // It comes with libsoxr, and never frees the few bytes that it takes on being loaded.
+    dlopen("libgomp.so.1", RTLD_NOW);
     for (int round = 0; round < 2; ++round) {
         void* library = dlopen(argv[1], RTLD_NOW);
         if (!library) return Fail(dlerror());
