@@ -12,6 +12,7 @@ namespace {
 constexpr int WideBandVoices = 4;
 constexpr const char* Digits[] = {"zero", "one", "two",   "three", "four",
                                   "five", "six", "seven", "eight", "nine"};
+constexpr const char* OtherSpeech[] = {"yes", "sorry", "Friday", "operator", "hold on", "I forget"};
 
 void Check(int error) {
     if (error != 0) throw Exception(gfErrorText(error));
@@ -34,7 +35,6 @@ struct Call {
 
 void DigitsOverACall(const std::string& line, const LineFaults& faults, const std::string& goal) {
     const VirtualClock clock;
-    UnitQXSpeechExt::Initialize();
     UseExchange()->SetFaults(1, faults);
     Call call;
 
@@ -47,6 +47,8 @@ void DigitsOverACall(const std::string& line, const LineFaults& faults, const st
     QXSpeak speak;
     int said = 0;
     int understood = 0;
+    int others = 0;
+    int mistaken = 0;
     for (; speak.VoiceID < WideBandVoices; ++speak.VoiceID) {
         for (const int rate : {-2, 0, 2}) {
             speak.Rate = rate;
@@ -56,13 +58,19 @@ void DigitsOverACall(const std::string& line, const LineFaults& faults, const st
                 ++said;
                 understood += std::exchange(heard, {}) == std::vector<WideString>{digit};
             }
+            for (const char* const other : OtherSpeech) {
+                Check(speak.Speak(call.caller.WavePlayID, other));
+                Application.RunFor(2s);
+                ++others;
+                mistaken += !std::exchange(heard, {}).empty();
+            }
         }
     }
     bench::Report("digits understood over " + line, 100.0 * understood / said, "%", goal);
+    bench::Report("other speech taken for digits", 100.0 * mistaken / others, "%", "none");
 }
 
 void FirstSound() {
-    UnitQXSpeechExt::Initialize();
     test::SoundCard card;
     WideString endlessSentence;
     while (endlessSentence.size() < 1'000'000) endlessSentence += u"and the story went on and on ";

@@ -31,7 +31,6 @@ constexpr Unit Units[] = {
     {.Register = UnitQXFax::Register},
     {.Register = UnitQXFile::Register},
     {.Register = UnitQXWaveEditor::Register},
-    {.Initialize = UnitQXSpeechExt::Initialize},
     {.Register = UnitQXSpeak::Register},
     {.Register = UnitQXListen::Register},
 };

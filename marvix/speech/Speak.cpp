@@ -77,7 +77,7 @@ bool QXSpeak::SpeakWaitUntilDone(int timeOutMs, bool& aborted) {
         if (!done && Clock::now() > deadline) return false;
         // Also when it is done, or the caller would go on before spsSpeakEnd, in the state 1.
         Application.ProcessMessages();
-        aborted = life.expired() || FStopCount != stopCount;
+        aborted = life.expired() || (!done && FStopCount != stopCount);
         if (aborted || done) return !aborted;
     }
 }

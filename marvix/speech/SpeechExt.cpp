@@ -7,9 +7,10 @@
 namespace marvix {
 namespace {
 
+// By the device itself, since its number goes to another when the lines or cards are replaced.
 struct KnownFormat {
-    int deviceID;
-    int fmtType;
+    std::weak_ptr<WaveDevice> device;
+    int fmtType = 0;
 };
 
 /// The most recent first.
@@ -63,22 +64,19 @@ constexpr std::array<std::string_view, 7> DialogNames = {
 
 }  // namespace
 
-void UnitQXSpeechExt::Initialize() {
-    inputFormats = {{{-10, 0}, {-20, 0}}};
-    outputFormats = {{{-30, 0}, {-40, 0}}};
-}
-
 int gfSetFmt(int isInput, int deviceID, int& fmtType) {
     FormatCache& cache = isInput ? inputFormats : outputFormats;
-    const auto known = std::ranges::find(cache, deviceID, &KnownFormat::deviceID);
-    if (known != cache.end()) {
-        fmtType = known->fmtType;
+    const auto device =
+        waveGetDevice(isInput ? WaveDirection::Input : WaveDirection::Output, deviceID);
+    for (const KnownFormat& known : cache) {
+        if (!device || known.device.lock() != device) continue;
+        fmtType = known.fmtType;
         return 0;
     }
     for (const int candidate : CandidateFormats(isInput)) {
         fmtType = candidate;
         switch (const MMRESULT result = Probe(isInput, deviceID, candidate)) {
-            case MMSYSERR_NOERROR: cache = {{{deviceID, fmtType}, cache[0]}}; return 0;
+            case MMSYSERR_NOERROR: cache = {{{device, fmtType}, cache[0]}}; return 0;
             case WAVERR_BADFORMAT: continue;
             case MMSYSERR_BADDEVICEID: return errors::Failed;
             default: return gfMMResultToQXResult(static_cast<int>(result));

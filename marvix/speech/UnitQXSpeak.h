@@ -38,7 +38,7 @@ public:
     [[nodiscard]] int SpeakState() const { return static_cast<int>(FSpeaking); }
 
     /// Pumps messages until all has been said and its events have been raised. False when the time
-    /// ran out, or, with `aborted`, when a handler stopped or destroyed the component.
+    /// ran out, or, with `aborted`, when a handler cut the speech short or destroyed the component.
     /// A negative time is no limit.
     bool SpeakWaitUntilDone(int timeOutMs, bool& aborted);
 

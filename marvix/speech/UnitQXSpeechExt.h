@@ -90,9 +90,4 @@ private:
     std::array<bool, 7> FDlgSupport{};
 };
 
-namespace UnitQXSpeechExt {
-/// Empties the memory of gfSetFmt.
-void Initialize();
-}  // namespace UnitQXSpeechExt
-
 }  // namespace marvix

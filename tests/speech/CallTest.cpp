@@ -9,10 +9,7 @@ namespace {
 /// Alice speaks, and Bob listens.
 class OnACall : public Parties {
 protected:
-    void SetUp() override {
-        UnitQXSpeechExt::Initialize();
-        Connect(alice, bob);
-    }
+    void SetUp() override { Connect(alice, bob); }
 
     void Say(const WideString& text) {
         speaker.Say(text, alice.PlayID());

@@ -1,9 +1,11 @@
+#include <marvix/package/Devices.h>
+
 #include <tests/speech/Speech.h>
 
 namespace marvix::test {
 namespace {
 
-using Formats = SpeechTest;
+using Formats = VirtualTime;
 
 int FormatOf(int isInput, int device) {
     int type = 0;
@@ -38,6 +40,17 @@ TEST_F(Formats, TwoLatestSuccessesAreRemembered) {
     EXPECT_EQ(gfSetFmt(0, 2, type), 12);
     EXPECT_EQ(gfSetFmt(1, 1, type), 0);
     EXPECT_EQ(gfSetFmt(1, 2, type), 0);
+}
+
+TEST_F(Formats, DeviceThatTakesOverANumberIsAskedAnew) {
+    {
+        const SoundCard card;
+        EXPECT_EQ(FormatOf(0, 0), 23);
+        EXPECT_EQ(FormatOf(1, 0), 10);
+    }
+    UseExchange();
+    EXPECT_EQ(FormatOf(0, 0), 6);
+    EXPECT_EQ(FormatOf(1, 0), 6);
 }
 
 TEST(SpeechResults, BecomePackageCodes) {

@@ -12,7 +12,7 @@ using enum TListeningState;
 
 constexpr SampleFormat Microphone{11025, 1, 16};
 
-class Listen : public SpeechTest {
+class Listen : public VirtualTime {
 protected:
     /// Lets the listener hear a sound, and the second after it.
     void Hear(const Bytes& sound) {
@@ -65,6 +65,14 @@ TEST_F(Listen, CommandsKeepTheirSpellingAndOtherSpeechIsPassedOver) {
     ASSERT_EQ(listener.VoiceCommandStart(0, vcVoiceCmdList), 0);
     Hear(speech);
     EXPECT_THAT(listener.results, ElementsAre("Marvix TOOLS", "café", "Room 42"));
+}
+
+TEST_F(Listen, OtherWordsAreNotTakenForDigits) {
+    const Bytes speech = Spoken("Banana. Help. Seven. Good morning. Okay. Water. Operator.");
+    ASSERT_EQ(listener.RecoDigitsStart(0, DigitWords), 0);
+    Hear(speech);
+    Application.RunFor(4s);
+    EXPECT_THAT(listener.results, ElementsAre("7"));
 }
 
 TEST_F(Listen, GrammarTextLeavesNoFileAndTouchesNoOther) {

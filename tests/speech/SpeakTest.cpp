@@ -14,7 +14,7 @@ using enum TTypeOfDlg;
 
 constexpr int QuickVoice = 3;
 
-class Speak : public SpeechTest {
+class Speak : public VirtualTime {
 protected:
     Speak() { speaker.VoiceID = QuickVoice; }
 
@@ -160,6 +160,15 @@ TEST_F(Speak, AnyEventMayStopRestartOrDestroyIt) {
             EXPECT_FALSE(card.outputOpen);
         }
     }
+}
+
+TEST_F(Speak, StoppingAfterTheLastWordAbortsNothing) {
+    speaker.OnSpeakState = [&](TObject*, TSpeakState state, const WideString&) {
+        if (state == spsSpeakEnd) speaker.SpeakStop();
+    };
+    ASSERT_EQ(speaker.Speak(0, "done"), 0);
+    EXPECT_TRUE(speaker.SpeakWaitUntilDone(-1, aborted));
+    EXPECT_FALSE(aborted);
 }
 
 TEST_F(Speak, RefusesWhatIsWrongAndWorksAfterwards) {

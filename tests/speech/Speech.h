@@ -50,10 +50,4 @@ inline constexpr CardPhrase CardPhrases[] = {
 
 inline constexpr const char* CardGrammarFile = MARVIX_CORPUS_DIR "/grammar/cards.xml";
 
-/// Each test has its own devices, so the formats of earlier ones are forgotten.
-class SpeechTest : public VirtualTime {
-protected:
-    SpeechTest() { UnitQXSpeechExt::Initialize(); }
-};
-
 }  // namespace marvix::test

@@ -19,11 +19,17 @@ constexpr std::string_view Phones =
 
 // A search always finds its best path, however badly that fits. So a path of arbitrary phones
 // competes with the phrases, and wins when something else was said.
-constexpr double OtherSpeechOdds = 1e-4;
-constexpr double OtherPhoneOdds = 0.1;
+constexpr double OtherSpeechOdds = 1e-6;
+constexpr double OtherPhoneOdds = 0.3;
 
-// Low enough for one phrase not to be heard as two short ones.
-constexpr double FurtherPhraseOdds = 1e-3;
+// Low enough for one phrase, or other speech, not to be heard as two short phrases.
+constexpr double FurtherPhraseOdds = 1e-5;
+
+// The model knows lone phones less well than those of a word, so that path often loses when it
+// should win. The words must therefore also score nearly as well as the best sound of each frame.
+// Those that were really said lose 30 to 65 points a frame. All are judged together, since people
+// slur the small words of a phrase.
+constexpr int MostLossPerFrame = 70;
 
 /// By the word in capitals.
 using Pronunciations = std::map<AnsiString, std::vector<AnsiString>>;
@@ -41,6 +47,22 @@ void LookUp(const std::string& dictionaryFile, Pronunciations& wanted) {
 
 bool AddWord(ps_decoder_t* decoder, const std::string& name, const AnsiString& phones) {
     return !phones.empty() && ps_add_word(decoder, name.c_str(), phones.c_str(), false) >= 0;
+}
+
+bool WordsFit(ps_decoder_t* decoder) {
+    int margin = 0;
+    // To the end, which frees the iterator.
+    for (ps_seg_t* segment = ps_seg_iter(decoder); segment; segment = ps_seg_next(segment)) {
+        const char initial = ps_seg_word(segment)[0];
+        if (initial < '0' || initial > '9') continue;  // silence or noise
+        int first = 0;
+        int last = 0;
+        int score = 0;
+        ps_seg_frames(segment, &first, &last);
+        ps_seg_prob(segment, &score, nullptr, nullptr);
+        margin += score + MostLossPerFrame * (last - first + 1);
+    }
+    return margin >= 0;
 }
 
 class FiniteGrammar {
@@ -129,7 +151,9 @@ HRESULT CommandSearch::Install(ps_decoder_t* decoder, const std::string& diction
     return grammar.Install(decoder, begin, end) ? S_OK : E_FAIL;
 }
 
-std::vector<AnsiString> CommandSearch::Phrases(std::string_view hypothesis) const {
+std::vector<AnsiString> CommandSearch::Phrases(ps_decoder_t* decoder) const {
+    const char* const hypothesis = ps_get_hyp(decoder, nullptr);
+    if (!hypothesis || !WordsFit(decoder)) return {};
     std::vector<AnsiString> words;
     for (const std::string_view name : SplitWords(hypothesis)) {
         const std::optional<int> number = ParseInteger(name);

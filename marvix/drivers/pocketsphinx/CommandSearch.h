@@ -16,8 +16,8 @@ public:
     [[nodiscard]] HRESULT Install(ps_decoder_s* decoder, const std::string& dictionaryFile,
                                   const Pronouncer& pronouncer) const;
 
-    /// The phrases in what that decoder has recognised.
-    [[nodiscard]] std::vector<AnsiString> Phrases(std::string_view hypothesis) const;
+    /// The phrases in that decoder's latest utterance. None unless it consists of them alone.
+    [[nodiscard]] std::vector<AnsiString> Phrases(ps_decoder_s* decoder) const;
 
 private:
     [[nodiscard]] HRESULT AddWords(ps_decoder_s* decoder, const std::string& dictionaryFile,

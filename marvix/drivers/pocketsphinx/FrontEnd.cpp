@@ -12,6 +12,10 @@ constexpr double BackgroundNoise = 8;
 
 constexpr double HissGain = 2;
 constexpr double PowerMemory = 64;  // samples
+constexpr int SettledAfter = 256;   // samples
+
+// How far a steady noise rises above its own quietest moment.
+constexpr double NoiseRipple = 3;
 
 }  // namespace
 
@@ -33,12 +37,17 @@ void FrontEnd::Convert(MonoView samples, MonoSamples& converted) {
 
 // Most of an "s" lies above a telephone's band, and "six" is then heard as "eight". A sound whose
 // power sits at the top of the band is taken for such a consonant, and is given its hiss back.
+// The noise of the line is left out of that, or every pause would be heard as an "f".
 double FrontEnd::HissLevel(int sample) {
     const double slope = sample - FPrevious;
     FPower += (sample * sample - FPower) / PowerMemory;
     FSlopePower += (slope * slope - FSlopePower) / PowerMemory;
+    if (++FSampleCount <= SettledAfter) return 0;
+
+    FLeastSlopePower = std::min(FLeastSlopePower, FSlopePower);
+    const double aboveNoise = std::max(FSlopePower - NoiseRipple * FLeastSlopePower, 0.0);
     const double sharpness = std::min(FSlopePower / (2 * FPower + 1), 1.0);
-    return HissGain * std::sqrt(FSlopePower) * sharpness * sharpness;
+    return HissGain * std::sqrt(aboveNoise) * sharpness * sharpness;
 }
 
 // Each difference tilts white noise further toward the top octave.

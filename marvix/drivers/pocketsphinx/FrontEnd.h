@@ -3,6 +3,7 @@
 #include <marvix/platform/speech/Engines.h>
 
 #include <array>
+#include <limits>
 #include <random>
 
 namespace marvix {
@@ -14,8 +15,11 @@ public:
 
     explicit FrontEnd(int sampleRate) : FSampleRate(sampleRate) {}
 
-    /// Appends the next piece of the stream to `converted`.
+    /// Appends the next piece of the utterance to `converted`.
     void Convert(MonoView samples, MonoSamples& converted);
+
+    /// Forgets the utterance, and the noise that was behind it.
+    void Reset() { *this = FrontEnd(FSampleRate); }
 
 private:
     double HissLevel(int sample);
@@ -27,6 +31,8 @@ private:
     int FPrevious = 0;
     double FPower = 0;
     double FSlopePower = 0;
+    double FLeastSlopePower = std::numeric_limits<double>::max();
+    int FSampleCount = 0;
     std::array<double, 3> FDifferences{};
     std::minstd_rand FRandom;
 };

@@ -57,6 +57,8 @@ Decoder LoadDecoder(const Model& model, bool dictation) {
         // Cheap silence and dear words, or a breath before a phrase is taken for a short word.
         cmd_ln_set_float_r(config.get(), "-silprob", 0.5);
         cmd_ln_set_float_r(config.get(), "-wip", 0.1);
+        // A score is relative to the best sound that was tried, which must not depend on the words.
+        cmd_ln_set_boolean_r(config.get(), "-compallsen", true);
     }
     return Decoder(ps_init(config.get()));
 }
@@ -95,9 +97,11 @@ public:
         Decode(FHeld.size());
         ps_end_utt(FDecoder.get());
         FStarted = false;
+        FFrontEnd.Reset();
+        if (FCommands) return FCommands->Phrases(FDecoder.get());
         const char* const hypothesis = ps_get_hyp(FDecoder.get(), nullptr);
         if (!hypothesis || !*hypothesis) return {};
-        return FCommands ? FCommands->Phrases(hypothesis) : std::vector<AnsiString>{hypothesis};
+        return {hypothesis};
     }
 
 private:
