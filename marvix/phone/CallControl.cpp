@@ -15,6 +15,10 @@ constexpr auto CarrierAllowance = 40s;  // for two modems to agree
 constexpr DWORD ShortDialToneWait = 4;
 constexpr const char* PickUpNumber = "e";
 
+constexpr RateRange FaxRate{19200, 19200};
+constexpr RateRange DataRates{28800, 57600};
+constexpr RateRange AnyRate{0, 111000};
+
 constexpr TErrorMap DialCodes{errors::CallFailed,
                               {{LINEERR_ALLOCATED, errors::LineAllocated},
                                {LINEERR_RESOURCEUNAVAIL, errors::LineAllocated},
@@ -149,7 +153,7 @@ int QXPhone::Answer(int connectionRefNum) {
     // A fax is answered by the fax component's own commands.
     const bool fax = FCurrentMediaMode == mmFax;
     const TapiResult request =
-        fax ? lineSetCallParams(call, LINEBEARERMODE_PASSTHROUGH) : lineAnswer(call);
+        fax ? lineSetCallParams(call, LINEBEARERMODE_PASSTHROUGH, FaxRate) : lineAnswer(call);
     if (request < 0) return AnswerCodes(request);
 
     FPassthroughOn = fax;
@@ -165,8 +169,7 @@ std::optional<int> QXPhone::cfNothingToHangUp(HCALL call) {
         return ended ? std::optional(0) : std::nullopt;
     }
     if (!cfCallsFind(call)) return errors::CallDisconnected;
-    const Set ended{csDisconnected, csOfferedCallDropped, csWaitingDisconnection};
-    return ended.Has(cfCallsGetState(call)) ? std::optional(0) : std::nullopt;
+    return cfCallsIsLive(call) ? std::nullopt : std::optional(0);
 }
 
 int QXPhone::Hangup() {
@@ -185,9 +188,9 @@ int QXPhone::cfHangupCall(HCALL call) {
 
     // Pass-through may be left over from an earlier call, and would answer an offered one.
     int result = 0;
-    if (alone && FPassthroughOn && !cfCallsIsOffered(call) && !cfConsultsFind(call) &&
+    if (alone && FPassthroughOn && !cfCallsIsOffered(call) && !cfIsConsultCall(call) &&
         !IsDestroying()) {
-        const TapiResult restore = lineSetCallParams(call, FBearerMode);
+        const TapiResult restore = lineSetCallParams(call, FBearerMode, AnyRate);
         result = cfRepliesAdd(restore, TErrorMap(errors::Failed), {rtHangup, call, 1});
         if (result == 0) {
             cfWaitForDisconnection(call, restore);
@@ -205,7 +208,7 @@ int QXPhone::cfHangupCall(HCALL call) {
 }
 
 void QXPhone::cfWaitForDisconnection(HCALL call, TapiResult request) {
-    if (cfConsultsFind(call)) {
+    if (cfIsConsultCall(call)) {
         cfConsultsUpdateState(call, ccsWaitingDisconnection);
         cfConsultEvent(call, cfConsultsGetPrimaryCall(call), ccsWaitingDisconnection, request);
     } else {
@@ -241,10 +244,10 @@ int QXPhone::Unhold() {
 }
 
 int QXPhone::Passthrough(bool on) {
-    return cfPassthrough(on, 0);
+    return cfPassthrough(on, false, 0);
 }
 
-int QXPhone::cfPassthrough(bool on, HWND replyWindow) {
+int QXPhone::cfPassthrough(bool on, bool fixedRate, HWND replyWindow) {
     if (const int error = cfCheckCall(FCurrentCall)) return error;
     if (on == FPassthroughOn || FBearerMode == LINEBEARERMODE_PASSTHROUGH) {
         PostMessage(replyWindow, WM_QXPHONE_PASSTHROUGH, 0, 0);
@@ -252,7 +255,8 @@ int QXPhone::cfPassthrough(bool on, HWND replyWindow) {
     }
     const DWORD bearerMode = on ? LINEBEARERMODE_PASSTHROUGH : FBearerMode;
     return cfRepliesAdd(
-        lineSetCallParams(FCurrentCall, bearerMode), PassthroughCodes,
+        lineSetCallParams(FCurrentCall, bearerMode, fixedRate ? FaxRate : DataRates),
+        PassthroughCodes,
         {rtPassthrough, FCurrentCall, on ? PassthroughOn : PassthroughOff, nullptr, replyWindow});
 }
 

@@ -72,8 +72,8 @@ void QXPhone::cfTreatRing() {
     if (ringing.empty() && FCalls.size() == 1) ringing.push_back(FCalls.front().CallHandle);
 
     for (const HCALL call : ringing) {
-        if (call != ringing.front() && !cfCallsIsOffered(call))
-            continue;  // a handler has dealt with it
+        // The handler of an earlier call may have dealt with this one.
+        if (call != ringing.front() && !cfCallsIsOffered(call)) continue;
         TCalls& entry = *cfCallsFind(call);
         FCurrentCall = call;
         entry.CallState = csRing;
@@ -83,7 +83,7 @@ void QXPhone::cfTreatRing() {
 
 void QXPhone::cfTreatCallState(HCALL call, DWORD tapiState, DWORD detail) {
     if (tapiState == LINECALLSTATE_DISCONNECTED) cfPickupCallsClear(call);
-    if (cfConsultsFind(call)) return cfTreatConsultState(call, tapiState, detail);
+    if (cfIsConsultCall(call)) return cfTreatConsultState(call, tapiState, detail);
 
     const TConsults* conference = cfConsultsFindConference(call);
     if (!conference) return cfTreatOrdinaryState(call, call, tapiState, detail);
@@ -154,12 +154,12 @@ void QXPhone::cfTreatConsultState(HCALL call, DWORD tapiState, DWORD detail) {
         if (state == ccsDisconnected && !life.expired()) cfReleaseCall(call);
     });
     if (state == ccsDisconnected && entry.Conferenced) return;
-    if (!cfConsultEvent(call, primary, state) || !cfConsultsFind(call)) return;
+    if (!cfConsultEvent(call, primary, state) || !cfIsConsultCall(call)) return;
 
     if (state == ccsDialTone) {
         cfConsultCallDialNumber(number, primary, call);
     } else if (ConsultedGone.Has(state) && AutoDisconnect) {
-        if (const int error = cfConsultCallCancel(primary)) {
+        if (const int error = cfConsultCallCancel(cfConsultsFind(call))) {
             cfConsultEvent(call, primary, ccsError, error);
         }
     }

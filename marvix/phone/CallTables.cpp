@@ -75,6 +75,12 @@ bool TCallTables::cfCallsIsOffered(HCALL call) const {
     return Set{csOffering, csRing}.Has(cfCallsGetState(call));
 }
 
+bool TCallTables::cfCallsIsLive(HCALL call) const {
+    constexpr Set<TCallState> Ended{csDisconnected, csOfferedCallDropped, csWaitingDisconnection};
+    const TCalls* entry = FindIf(FCalls, IsCall(call));
+    return entry && !Ended.Has(entry->CallState);
+}
+
 bool TCallTables::cfCallsAnyCallInProgress() const {
     return FindIf(FCalls, [](const TCalls& entry) { return entry.CallState != csDisconnected; });
 }
@@ -121,6 +127,13 @@ void TCallTables::cfConsultsClearCall(HCALL call) {
         *((*entry).*cell) = 0;
         if (!entry->HasCalls()) FConsults.erase(entry);
     }
+}
+
+void TCallTables::cfConsultsClearAbandoned() {
+    // The telephony layer shares the cell for as long as it may write it.
+    std::erase_if(FConsults, [](const TConsults& entry) {
+        return !entry.HasCalls() && entry.ConsultCallCell.use_count() == 1;
+    });
 }
 
 bool TCallTables::cfIsPickupCall(HCALL call) const {

@@ -131,6 +131,7 @@ protected:
     [[nodiscard]] TCallState cfCallsGetState(HCALL call) const;
     [[nodiscard]] int cfCallsGetConnectionRefNum(HCALL call) const;
     [[nodiscard]] bool cfCallsIsOffered(HCALL call) const;
+    [[nodiscard]] bool cfCallsIsLive(HCALL call) const;  ///< in the table, and not being ended
     [[nodiscard]] bool cfCallsAnyCallInProgress() const;
 
     /// The entry whose consultation call, conference call or primary call this is. The last finds
@@ -139,6 +140,8 @@ protected:
     TConsults* cfConsultsFindConference(HCALL conferenceCall);
     TConsults* cfConsultsFindPrimary(HCALL primaryCall);
 
+    [[nodiscard]] bool cfIsConsultCall(HCALL call) { return cfConsultsFind(call) != nullptr; }
+
     /// Whether a consultation or a conference that was set up from the call is still there.
     bool cfIsPrimaryCall(HCALL call, HCALL& consultCall, HCALL& conferenceCall) const;
     HCALL cfConsultsGetPrimaryCall(HCALL consultCall);
@@ -146,6 +149,9 @@ protected:
 
     /// For a consultation or a conference call. The entry goes with the last of the two.
     void cfConsultsClearCall(HCALL call);
+
+    /// Forgets the set-ups that timed out and can no longer bring a call.
+    void cfConsultsClearAbandoned();
 
     [[nodiscard]] bool cfIsPickupCall(HCALL call) const;
     void cfPickupCallsClear(HCALL call);

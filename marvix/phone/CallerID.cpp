@@ -88,8 +88,8 @@ bool QXPhone::cfSendIdentity(HCALL call, const Record<LINECALLINFO>& info,
     WideString number = marker ? marker->text : "";
     WideString name;
     int error = marker ? errors::NoCallerID : 0;
-    if (!error) error = gfReadText(info, party.Number, FOwnLine.WideStrings, number);
-    if (!error) error = gfReadText(info, party.Name, FOwnLine.WideStrings, name);
+    if (!error) error = cfPointerToWString(info, party.Number, number);
+    if (!error) error = cfPointerToWString(info, party.Name, name);
     if (error && !marker) number.clear();
 
     const WideString key = WideString(std::to_string(error)) + number + name;
@@ -105,7 +105,7 @@ void QXPhone::cfSendDetails(HCALL call, const Record<LINECALLINFO>& info, DWORD 
     const auto text = [&](DWORD changed, TTypeOfInfo type, RecordField field) {
         if (!(callInfoStates & changed) || field.IsEmpty()) return true;
         WideString value;
-        const int error = gfReadText(info, field, FOwnLine.WideStrings, value);
+        const int error = cfPointerToWString(info, field, value);
         return error ? cfCallEvent(call, TCallState::csError, error)
                      : cfRaise(OnCallInfo, type, value, 0, call);
     };

@@ -161,7 +161,7 @@ int QXPhone::cfModemClose() {
 
     for (const TCalls& entry : std::vector(FCalls)) {
         const HCALL call = entry.CallHandle;
-        if (cfNothingToHangUp(call)) continue;
+        if (!cfCallsIsLive(call)) continue;
         FCurrentCall = call;
         if (!cfBeforeDisconnect(call) || !IsActive) return 0;
     }
@@ -177,7 +177,7 @@ void QXPhone::cfLineClosed() {
     FInitStage = lsInitialized;
     // No reply will come any more. The calls stay until each has been reported idle.
     FReplies.clear();
-    std::erase_if(FConsults, [](const TConsults& entry) { return !entry.HasCalls(); });
+    cfConsultsClearAbandoned();
     for (const TCommHandle& modem : std::exchange(FCommHandles, {})) CloseHandle(modem.FCommHandle);
 }
 

@@ -73,7 +73,8 @@ LRESULT QXPhone::cfAnswerMessage(const TMessage& message) {
         case WM_QXPHONE_HANGUP:
             if (message.WParam == 0) cfHangupCall(static_cast<HCALL>(message.LParam));
             return 0;
-        case WM_QXPHONE_PASSTHROUGH: return cfPassthrough(true, static_cast<HWND>(message.LParam));
+        case WM_QXPHONE_PASSTHROUGH:
+            return cfPassthrough(true, message.WParam == 1, static_cast<HWND>(message.LParam));
         case WM_QXPHONE_ISPICKUPCALL: return cfIsPickupCall(static_cast<HCALL>(message.WParam));
         default: return DefWindowProcA(HiddenWindow, message.Msg, message.WParam, message.LParam);
     }

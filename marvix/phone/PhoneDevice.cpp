@@ -155,7 +155,7 @@ int QXPhone::ExtPhoneGetDisplay(WideString& text) {
     Record<VARSTRING> display;
     const auto query = [&](auto& record) { return phoneGetDisplay(FPhone, record); };
     if (const int error = gfReadRecord(display, {size, size}, DeviceCodes, query)) return error;
-    return gfReadText(display, display.Get().String, FOwnLine.WideStrings, text);
+    return cfPointerToWString(display, display.Get().String, text);
 }
 
 void QXPhone::cfPHONECALLBACK(DWORD hDevice, DWORD dwMsg, DWORD dwParam1, DWORD dwParam2, DWORD) {

@@ -133,8 +133,8 @@ inline constexpr UINT WM_QXPHONE_PHONEEVENT = WM_USER + 401;  ///< the phone's o
 /// With WParam 0: makes the call in LParam current and hangs it up.
 inline constexpr UINT WM_QXPHONE_HANGUP = WM_USER + 402;
 
-/// Switches the current call to pass-through; WParam is 1 for a fax. The result is an error code.
-/// Once the modem may be used, the window in LParam gets this message back.
+/// Switches the current call to pass-through; WParam is 1 for a fax's fixed 19200 bit/s. The result
+/// is an error code. Once the modem may be used, the window in LParam gets this message back.
 inline constexpr UINT WM_QXPHONE_PASSTHROUGH = WM_USER + 404;
 
 /// Answers 1 when the call in WParam was made by PickUp.

@@ -65,6 +65,7 @@ int QXPhone::ConsultCallDialNumber(TConsultCallMode mode, const AnsiString& numb
     if (const int error = cfCheckCall(call)) return error;
     if (!IsDialable(number)) return errors::BadDialNumber;
 
+    cfConsultsClearAbandoned();
     const TConsults entry{.PrimaryCall = call, .Number = number, .Mode = mode};
     const TapiResult request =
         mode == TConsultCallMode::ccmTransfer
@@ -101,11 +102,10 @@ int QXPhone::ConsultCallComplete() {
 }
 
 int QXPhone::ConsultCallCancel() {
-    return cfConsultCallCancel(FCurrentCall);
+    return cfConsultCallCancel(cfConsultsFindPrimary(FCurrentCall));
 }
 
-int QXPhone::cfConsultCallCancel(HCALL primaryCall) {
-    const TConsults* entry = cfConsultsFindPrimary(primaryCall);
+int QXPhone::cfConsultCallCancel(const TConsults* entry) {
     if (!entry || Set{ccsError, ccsDisconnected}.Has(entry->State))
         return errors::NoConsultationCall;
     const HCALL call = *entry->ConsultCallCell;

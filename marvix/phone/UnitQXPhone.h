@@ -269,6 +269,12 @@ private:
         return FOwnLine.DevSpecific[Index];
     }
 
+    /// Reads a text field in the string format of the phone's own line.
+    template <class Fixed>
+    int cfPointerToWString(const Record<Fixed>& record, RecordField field, WideString& text) const {
+        return gfReadText(record, field, FOwnLine.WideStrings, text);
+    }
+
     // Events
     template <class Event, class... Arguments>
     bool cfRaise(const Event& event, Arguments... arguments) {
@@ -346,14 +352,14 @@ private:
     [[nodiscard]] int cfCheckLineAndCalls(int callA, int callB) const;
     [[nodiscard]] AnsiString cfDialString(const AnsiString& number) const;
     int cfDialNumber(const AnsiString& number, bool isPickup, int connectionRefNum);
-    int cfPassthrough(bool on, HWND replyWindow);
+    int cfPassthrough(bool on, bool fixedRate, HWND replyWindow);
     std::optional<int> cfNothingToHangUp(HCALL call);
     int cfHangupCall(HCALL call);
     void cfWaitForDisconnection(HCALL call, TapiResult request);
     void cfTreatHangupReply(const TReply& reply);
     void cfConsultCallDialNumber(const AnsiString& number, HCALL primaryCall, HCALL consultCall);
     int cfHandOver(TapiResult request, const TReply& reply);
-    int cfConsultCallCancel(HCALL primaryCall);
+    int cfConsultCallCancel(const TConsults* entry);
 
     TLineInitializationStage FInitStage = TLineInitializationStage::lsIdle;
     HLINEAPP FLineApp = 0;

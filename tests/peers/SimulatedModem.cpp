@@ -18,7 +18,7 @@ public:
     [[nodiscard]] std::shared_ptr<ByteChannel> Modem() override { return FModem; }
     TapiResult Answer(DWORD, Reply) override { return LINEERR_INVALCALLSTATE; }
 
-    TapiResult SetBearerMode(DWORD, Reply reply) override {
+    TapiResult SetBearerMode(DWORD, RateRange, Reply reply) override {
         reply.Succeed();
         return 0;
     }

@@ -103,6 +103,7 @@ TEST_F(Calls, HeldCallStaysConnected) {
     Settle();
     EXPECT_TRUE(alice.IsConnected);
     EXPECT_EQ(alice.PickUp(0), errors::CallInProgress);
+    EXPECT_EQ(alice.Passthrough(true), errors::Failed);
     ASSERT_EQ(alice.Unhold(), 0);
     Settle();
     EXPECT_THAT(alice.states, ElementsAre(csOnHold, csUnhold));

@@ -19,8 +19,11 @@ public:
         TapiResult Dial(const AnsiString& number, Reply reply) override {
             return line.Accept("dial " + number, reply);
         }
-        TapiResult SetBearerMode(DWORD mode, Reply reply) override {
-            return line.Accept("bearer " + std::to_string(mode), reply);
+        TapiResult SetBearerMode(DWORD mode, RateRange rates, Reply reply) override {
+            using std::to_string;
+            return line.Accept("bearer " + to_string(mode) + " at " + to_string(rates.minRate) +
+                                   "-" + to_string(rates.maxRate),
+                               reply);
         }
 
         ScriptedLine& line;
@@ -198,10 +201,21 @@ TEST_F(Failures, HangupGoesOnWhenTheBearerModeIsNotRestored) {
     Settle();
     ASSERT_EQ(phone.Hangup(), 0);
     Settle();
-    EXPECT_THAT(Take(line->requests), ElementsAre("bearer 64", "bearer 1"));
+    EXPECT_THAT(Take(line->requests),
+                ElementsAre("bearer 64 at 28800-57600", "bearer 1 at 0-111000"));
     Fail(LINEERR_OPERATIONFAILED);
     EXPECT_THAT(line->requests, ElementsAre("drop"));
     EXPECT_THAT(phone.failures, ElementsAre(errors::HangupFailed));
+}
+
+TEST_F(Failures, FaxAsksForItsFixedRate) {
+    Connect();
+    ASSERT_EQ(SendMessage(phone.WindowHandle, WM_QXPHONE_PASSTHROUGH, 1, 0), 0);
+    EXPECT_THAT(line->requests, ElementsAre("bearer 64 at 19200-19200"));
+
+    Offer(mmFax);
+    ASSERT_EQ(phone.Answer(0), 0);
+    EXPECT_THAT(line->requests, ElementsAre("bearer 64 at 19200-19200"));
 }
 
 TEST_F(Failures, FailedConsultationDoesNotStandInTheWayOfTheNext) {

@@ -110,6 +110,41 @@ TEST_F(Transfers, BusyConsultationCancelsItselfAndAnotherCanFollow) {
     EXPECT_TRUE(Hears(alice, bob));
 }
 
+TEST_F(Transfers, BusySecondConsultationLeavesTheFirstAlone) {
+    Consult(ccmTransfer);
+    ASSERT_EQ(alice.ConsultCallDialNumber(ccmTransfer, bob.number), 0);
+    Settle();
+    EXPECT_THAT(carol.states, IsEmpty());
+    ASSERT_EQ(alice.ConsultCallComplete(), 0);
+    Settle();
+    EXPECT_TRUE(Hears(carol, bob));
+}
+
+TEST_F(Transfers, TransferBeforeTheAnswerShowsWhoIsNowCalling) {
+    std::vector<std::string> caller;
+    carol.OnCallerID = RecordIdentity(caller);
+    carol.answers = false;
+    ASSERT_EQ(alice.ConsultCallDialNumber(ccmTransfer, carol.number), 0);
+    Settle();
+    ASSERT_EQ(alice.ConsultCallComplete(), 0);
+    Settle();
+    EXPECT_THAT(caller, ElementsAre("0 101 Extension 101", "0 102 Extension 102"));
+    ASSERT_EQ(carol.Answer(0), 0);
+    Settle();
+    EXPECT_TRUE(Hears(carol, bob));
+}
+
+TEST_F(Transfers, ClosingTheLineWarnsOfThePrimaryCallOnly) {
+    alice.OnConnectedID = [](auto...) {};  // which puts the consultation into the call table
+    Consult(ccmTransfer);
+    std::vector<int> warned;
+    alice.OnBeforeDisconnect = [&](TObject*, int call) { warned.push_back(call); };
+    ASSERT_EQ(alice.LineActive(alice.line, false), 0);
+    Settle();
+    EXPECT_THAT(warned, ElementsAre(primary));
+    EXPECT_EQ(CallsLeft(), 0);
+}
+
 TEST_F(Transfers, ConsultationCallCanBeHungUpByItself) {
     alice.OnConnectedID = [](auto...) {};  // which gives it an entry in the call table as well
     Consult(ccmTransfer);
@@ -145,6 +180,19 @@ TEST_F(Transfers, ConferenceIsHungUpInThreeStages) {
     EXPECT_THAT(alice.states, ElementsAre(csWaitingDisconnection, csDisconnected));
     EXPECT_THAT(consulted, IsEmpty());
     EXPECT_EQ(CallsLeft(), 0);
+}
+
+TEST_F(Transfers, ConferenceIsHeldAndResumedThroughItsPrimaryCall) {
+    Consult(ccmConference);
+    ASSERT_EQ(alice.ConsultCallComplete(), 0);
+    Settle();
+    ASSERT_EQ(alice.Hold(), 0);
+    Settle();
+    EXPECT_FALSE(Hears(bob, alice));
+    ASSERT_EQ(alice.Unhold(), 0);
+    Settle();
+    EXPECT_THAT(alice.states, ElementsAre(csInConference, csOnHold, csInConference));
+    EXPECT_TRUE(Hears(bob, alice) && Hears(carol, bob));
 }
 
 TEST_F(Transfers, CancelledConferenceBecomesACallAgain) {

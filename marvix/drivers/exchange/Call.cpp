@@ -42,7 +42,7 @@ void Call::After(Duration delay, std::function<void()> step) {
 
 void Call::Start(const AnsiString& number, const CallParams& params) {
     if (params.bearerMode == LINEBEARERMODE_PASSTHROUGH) {
-        SetBearerMode(params.bearerMode, Reply{});
+        SetBearerMode(params.bearerMode, {}, Reply{});
         return;
     }
     FData = params.mediaModes == LINEMEDIAMODE_DATAMODEM;

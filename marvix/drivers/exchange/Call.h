@@ -50,7 +50,7 @@ public:
 
     // What it carries (CallMedia.cpp)
 
-    TapiResult SetBearerMode(DWORD bearerMode, Reply reply) override;
+    TapiResult SetBearerMode(DWORD bearerMode, RateRange rates, Reply reply) override;
     [[nodiscard]] std::shared_ptr<ByteChannel> Modem() override { return FPort; }
     TapiResult GenerateDigits(const AnsiString& digits) override;
     TapiResult MonitorTones(std::span<const LINEMONITORTONE> tones) override;

@@ -22,7 +22,9 @@ void Call::StandBack() {
     if (FState == LINECALLSTATE_CONNECTED) Enter(LINECALLSTATE_ONHOLD);
 }
 
+// A program may know a conference only through one of its members, which then stands for it.
 TapiResult Call::Hold(Reply reply) {
+    if (FState == LINECALLSTATE_CONFERENCED) return FConference->Hold(reply);
     if (!IsEstablishedVoice() || IsHeld()) return LINEERR_INVALCALLSTATE;
     reply.Succeed();
     StandBack();
@@ -30,6 +32,11 @@ TapiResult Call::Hold(Reply reply) {
 }
 
 TapiResult Call::Unhold(Reply reply) {
+    if (FState == LINECALLSTATE_CONFERENCED) {
+        const TapiResult refusal = FConference->Unhold(reply);
+        if (!refusal) Enter(LINECALLSTATE_CONFERENCED);
+        return refusal;
+    }
     if (!IsHeld() || !FLine->CanTurnToAnotherCall()) return LINEERR_INVALCALLSTATE;
     reply.Succeed();
     FLine->HoldAll();
@@ -96,7 +103,8 @@ TapiResult Call::CompleteTransfer(LineCall& other, Reply reply) {
     }
     for (Call* end : {&party, &target}) {
         end->Redirected(FLine->Identity(), target.FLine->Identity());
-        if (end->FState != LINECALLSTATE_OFFERING) end->ReportInfo(LINECALLINFOSTATE_CONNECTEDID);
+        const bool ringing = end->FState == LINECALLSTATE_OFFERING;
+        end->ReportInfo(ringing ? LINECALLINFOSTATE_CALLERID : LINECALLINFOSTATE_CONNECTEDID);
     }
     End();
     onward.End();

@@ -3,12 +3,13 @@
 
 namespace marvix::exchange {
 
-TapiResult Call::SetBearerMode(DWORD bearerMode, Reply reply) {
-    if (!FLine) return LINEERR_INVALCALLSTATE;
-    reply.Succeed();
-    FInfo.bearerMode = bearerMode;
+TapiResult Call::SetBearerMode(DWORD bearerMode, RateRange, Reply reply) {
     // The two modems of a data call stay on line, whoever has their ports.
     const bool wantsModem = bearerMode == LINEBEARERMODE_PASSTHROUGH && !FData;
+    const bool voiceOnly = IsHeld() || FConference || FInfo.origin == LINECALLORIGIN_CONFERENCE;
+    if (!FLine || (wantsModem && voiceOnly)) return LINEERR_INVALCALLSTATE;
+    reply.Succeed();
+    FInfo.bearerMode = bearerMode;
     if (wantsModem == (FFaxModem != nullptr)) return 0;
 
     if (wantsModem) {

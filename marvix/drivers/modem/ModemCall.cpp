@@ -163,7 +163,7 @@ TapiResult ModemCall::GenerateDigits(const AnsiString& digits) {
     return 0;
 }
 
-TapiResult ModemCall::SetBearerMode(DWORD bearerMode, Reply reply) {
+TapiResult ModemCall::SetBearerMode(DWORD bearerMode, RateRange, Reply reply) {
     const bool passThrough = bearerMode == LINEBEARERMODE_PASSTHROUGH;
     if (!FLine) return LINEERR_INVALCALLSTATE;
     if (passThrough && !PassingThrough()) {

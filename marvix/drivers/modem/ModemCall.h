@@ -30,7 +30,7 @@ public:
     [[nodiscard]] CallInfo Info() const override { return FInfo; }
     TapiResult Answer(DWORD mediaModes, Reply reply) override;
     TapiResult Drop(Reply reply) override;
-    TapiResult SetBearerMode(DWORD bearerMode, Reply reply) override;
+    TapiResult SetBearerMode(DWORD bearerMode, RateRange rates, Reply reply) override;
     [[nodiscard]] std::shared_ptr<ByteChannel> Modem() override { return FChannel; }
     TapiResult GenerateDigits(const AnsiString& digits) override;
 

@@ -101,9 +101,10 @@ TapiResult lineUnhold(HCALL call) {
     return Ask(call, &LineCall::Unhold);
 }
 
-TapiResult lineSetCallParams(HCALL call, DWORD bearerMode) {
-    return Ask(call,
-               [&](LineCall& self, Reply reply) { return self.SetBearerMode(bearerMode, reply); });
+TapiResult lineSetCallParams(HCALL call, DWORD bearerMode, RateRange rates) {
+    return Ask(call, [&](LineCall& self, Reply reply) {
+        return self.SetBearerMode(bearerMode, rates, reply);
+    });
 }
 
 TapiResult lineBlindTransfer(HCALL call, const AnsiString& number) {

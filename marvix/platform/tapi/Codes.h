@@ -18,7 +18,6 @@ inline constexpr auto LINEERR_INUSE = TapiResult(0x8000000F);
 inline constexpr auto LINEERR_INVALADDRESS = TapiResult(0x80000010);
 inline constexpr auto LINEERR_INVALADDRESSID = TapiResult(0x80000011);
 inline constexpr auto LINEERR_INVALAPPHANDLE = TapiResult(0x80000014);
-inline constexpr auto LINEERR_INVALBEARERMODE = TapiResult(0x80000016);
 inline constexpr auto LINEERR_INVALCALLHANDLE = TapiResult(0x80000018);
 inline constexpr auto LINEERR_INVALCALLSTATE = TapiResult(0x8000001C);
 inline constexpr auto LINEERR_INVALDEVICECLASS = TapiResult(0x80000023);

@@ -21,7 +21,9 @@
 //   Answer            reply; CONNECTED or DISCONNECTED. A data call may reply with its carrier.
 //   far end hangs up  DISCONNECTED. Like BUSY, it lasts until the program drops the call.
 //   Drop              reply; IDLE, which is always a call's last report.
-//   Hold, Unhold      reply; ONHOLD, CONNECTED. The far end's state does not change.
+//   Hold, Unhold      reply; ONHOLD, CONNECTED. The far end's state does not change. On a member
+//                     of a conference they apply to the conference call, and after Unhold the
+//                     member says CONFERENCED again.
 //   BlindTransfer     reply; IDLE, without waiting for a Drop.
 //   SetupTransfer     reply with the consultation call; this call ONHOLDPENDTRANSFER; consultation
 //                     DIALTONE, once, and it waits for Dial. If the consultation is dropped, this
@@ -86,7 +88,8 @@ public:
     virtual TapiResult Dial(const AnsiString& /*number*/, Reply) { return Unavailable; }
 
     /// PASSTHROUGH, or any other mode to take the modem back. Asking for what holds succeeds.
-    virtual TapiResult SetBearerMode(DWORD /*bearerMode*/, Reply) { return Unavailable; }
+    /// The rates are a wish: modems that settle their speed between themselves need not heed it.
+    virtual TapiResult SetBearerMode(DWORD /*bearerMode*/, RateRange, Reply) { return Unavailable; }
 
     /// The call's data modem; null when it has none. Programs ask for it before they switch to
     /// pass-through, and may keep it after the call.

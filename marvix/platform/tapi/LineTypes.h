@@ -53,6 +53,12 @@ struct CallParams {
     LINEDIALPARAMS dialParams;
 };
 
+/// In bit/s: the speeds at which a program is ready to use a call's modem.
+struct RateRange {
+    DWORD minRate = 0;
+    DWORD maxRate = 0;
+};
+
 struct PartyID {
     /// LINECALLPARTYID: ADDRESS and NAME for what is known, or the reason why nothing is.
     DWORD flags = LINECALLPARTYID_UNKNOWN;

@@ -105,7 +105,7 @@ TapiResult lineAnswer(HCALL call);
 TapiResult lineDrop(HCALL call);
 TapiResult lineHold(HCALL call);
 TapiResult lineUnhold(HCALL call);
-TapiResult lineSetCallParams(HCALL call, DWORD bearerMode);
+TapiResult lineSetCallParams(HCALL call, DWORD bearerMode, RateRange rates);
 TapiResult lineBlindTransfer(HCALL call, const AnsiString& number);
 TapiResult lineSetupTransfer(HCALL call, const CallCell& consultCall);
 TapiResult lineSetupConference(HCALL call, const CallCell& conferenceCall,

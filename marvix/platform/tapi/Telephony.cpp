@@ -146,11 +146,12 @@ bool Telephony::ClosePhone(HPHONE handle) {
 }
 
 bool Telephony::RemoveCall(HCALL handle) {
+    if (!Call(handle)) return false;
     // Replies name no device, so those about the call still come.
     std::erase_if(FLetters,
                   [&](const auto& entry) { return entry.second.message.device == handle; });
     const auto removed = calls.extract(handle);  // the call may report while it is destroyed
-    return !removed.empty();
+    return true;
 }
 
 HCALL Telephony::AddCall(const OpenLine& line, const std::shared_ptr<LineCall>& call, bool owner) {
