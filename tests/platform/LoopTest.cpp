@@ -53,15 +53,14 @@ TEST_P(EitherClock, SentThenPostedThenTimers) {
 }
 
 TEST_P(EitherClock, WaitRunsDevicesButDispatchesNothing) {
-    Event drained;
-    Alarm device([&] { drained.Set(); });
+    bool drained = false;
+    Alarm device([&] { drained = true; });
     device.After(30ms);
     PostMessage(window, WM_USER, 0, 0);
     ASSERT_TRUE(SetTimer(window, 1, 10));
 
-    const Event never;
-    EXPECT_EQ(WaitForMultipleObjects({&never, &drained}, 30s), 1);
-    EXPECT_FALSE(WaitForSingleObject(never, 10ms));
+    EXPECT_TRUE(WaitUntil([&] { return drained; }, 30s));
+    EXPECT_FALSE(WaitUntil([] { return false; }, 10ms));
     EXPECT_THAT(listener.heard, IsEmpty());
 
     Application.ProcessMessages();

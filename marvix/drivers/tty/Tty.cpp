@@ -114,9 +114,7 @@ bool Tty::Configure(const DCB& state) {
     const termios2 settings = LineSettings(state);
     if (state.BaudRate <= 0 || ioctl(FDevice.Get(), TCSETS2, &settings) != 0) return false;
     FBaudRate = state.BaudRate;
-    if (state.fRtsControl != RtsControl::RTS_CONTROL_HANDSHAKE) {
-        SetControlLine(TIOCM_RTS, state.fRtsControl == RtsControl::RTS_CONTROL_ENABLE);
-    }
+    if (state.fRtsControl == RtsControl::RTS_CONTROL_ENABLE) SetControlLine(TIOCM_RTS, true);
     return true;
 }
 

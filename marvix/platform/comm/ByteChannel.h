@@ -13,7 +13,7 @@ namespace marvix {
 
 enum class CommParity { NOPARITY, ODDPARITY, EVENPARITY, MARKPARITY, SPACEPARITY };
 enum class CommStopBits { ONESTOPBIT, ONE5STOPBITS, TWOSTOPBITS };
-enum class RtsControl { RTS_CONTROL_DISABLE, RTS_CONTROL_ENABLE, RTS_CONTROL_HANDSHAKE };
+enum class RtsControl { RTS_CONTROL_ENABLE, RTS_CONTROL_HANDSHAKE };
 
 /// The settings of a serial line. The initial values are those of a port that was just opened.
 struct DCB {

@@ -3,8 +3,8 @@
 // The lower of the loop's two levels: how drivers make progress.
 //
 // These callbacks run inside every wait, including the waits of a component that must not be
-// re-entered. So they never wait, and never call a component: they post it a message or set an
-// Event. A callback may destroy the object that called it.
+// re-entered. So they never wait, and never call a component: they post it a message or set a
+// flag. A callback may destroy the object that called it.
 
 #include <marvix/platform/loop/Clock.h>
 
