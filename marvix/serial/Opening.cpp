@@ -34,22 +34,6 @@ bool ApplySettings(CommHandle handle, const TManualSettings& settings) {
     return SetCommState(handle, state) == ERROR_SUCCESS;
 }
 
-// What SendData has accepted counts as sent, so closing must not simply throw it away.
-void Drain(CommHandle handle) {
-    DCB state;
-    if (GetCommState(handle, state) != ERROR_SUCCESS) return;
-    constexpr int BitsPerBurst = 64 * 10;  // a device takes from the queue in bursts
-    const Duration patience = 500ms + Duration(1s) * BitsPerBurst / state.BaudRate;
-
-    const auto unsent = [&] {
-        std::size_t bytes = 0;
-        return GetOutputQueue(handle, bytes) == ERROR_SUCCESS ? bytes : 0;
-    };
-    for (std::size_t before = unsent(); before > 0; before = unsent()) {
-        if (!WaitUntil([&] { return unsent() < before; }, patience)) return;
-    }
-}
-
 }  // namespace
 
 int QXSerialPort::Open(int param) {
@@ -126,7 +110,7 @@ void QXSerialPort::cfRelease() {
     FLineEvent.Cancel();
     FOpenParam.reset();
     if (std::exchange(FOwnsHandle, false)) {
-        Drain(FPortHandle);
+        cfDrain();
         CloseHandle(FPortHandle);
     }
     FPortHandle = 0;

@@ -4,6 +4,35 @@
 #include <algorithm>
 
 namespace marvix {
+namespace {
+
+constexpr Duration SendPatience = 10s;
+
+// The thread stands still meanwhile, so a far end that trickles must not hold it for ever: what is
+// left of a send gets the same time again, but only ten times.
+constexpr int MostResends = 10;
+constexpr Duration LongestWait = (1 + MostResends) * SendPatience;
+
+std::size_t Unsent(CommHandle handle) {
+    std::size_t bytes = 0;
+    return GetOutputQueue(handle, bytes) == ERROR_SUCCESS ? bytes : 0;
+}
+
+// False when no byte has left for `patience`, or after LongestWait. What counts is the line: the
+// kernel asks for more only when its queue is nearly empty, which takes minutes at a low rate.
+bool AwaitOutput(CommHandle handle, const std::function<bool()>& done, Duration patience) {
+    const TimePoint limit = DeadlineAfter(LongestWait);
+    while (!done()) {
+        const Duration left = std::min(patience, limit - Clock::now());
+        const auto moved = [&, before = Unsent(handle)] {
+            return Unsent(handle) < before || done();
+        };
+        if (left <= Duration::zero() || !WaitUntil(moved, left)) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int QXSerialPort::SendData(const void* data, int size) {
     if (const int code = cfCheckPortState()) return code;
@@ -12,11 +41,9 @@ int QXSerialPort::SendData(const void* data, int size) {
 
     Overlapped write;  // its end lets go of the caller's bytes, however the send ends
     WriteFile(FPortHandle, {static_cast<const Byte*>(data), static_cast<std::size_t>(size)}, write);
-    while (write.IsPending()) {
-        const std::size_t before = write.Transferred();
-        if (!WaitUntil([&] { return !write.IsPending() || write.Transferred() > before; }, 10s)) {
-            return errors::PortSend;
-        }
+    if (!AwaitOutput(
+            FPortHandle, [&] { return !write.IsPending(); }, SendPatience)) {
+        return errors::PortSend;
     }
     switch (write.Result()) {
         case ERROR_SUCCESS: return 0;
@@ -31,6 +58,16 @@ int QXSerialPort::SendString(std::string_view text) {
 
 int QXSerialPort::SendUNICODEString(const WideString& text) {
     return SendString(AsText(serial::Utf16LE(text)));
+}
+
+// What SendData has accepted counts as sent, so closing must not simply throw it away.
+void QXSerialPort::cfDrain() const {
+    DCB state;
+    if (GetCommState(FPortHandle, state) != ERROR_SUCCESS) return;
+    constexpr int BitsPerBurst = 64 * 10;  // a device takes from the queue in bursts
+    const Duration patience = 500ms + Duration(1s) * BitsPerBurst / state.BaudRate;
+    AwaitOutput(
+        FPortHandle, [this] { return Unsent(FPortHandle) == 0; }, patience);
 }
 
 int QXSerialPort::FlushBuffers(bool input, bool output) {

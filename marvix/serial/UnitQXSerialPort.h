@@ -96,8 +96,8 @@ public:
     void TimerRestart();
 
     /// Returns when the bytes are in the output queue, so at once for up to OutFreeSpace of them.
-    /// Beyond that it waits, without pumping; after 10 s without progress it gives up with 506, and
-    /// the port stays open. A device that fails closes the port, with -1.
+    /// Beyond that it waits, without pumping; after 10 s without progress, or 110 s in all, it
+    /// gives up with 506 and the port stays open. A device that fails closes the port, with -1.
     [[nodiscard]] int SendData(const void* data, int size);
     [[nodiscard]] int SendString(std::string_view text);
     /// As UTF-16LE.
@@ -171,6 +171,9 @@ private:
     int cfTakeBlock(Bytes& data);
     int cfJudgeLineErrors();
     void cfDeliver(Bytes data);
+
+    // Sending.cpp
+    void cfDrain() const;
 
     // Responses.cpp
     int cfCollectResponse(AnsiString& response, int& responseID, TimePoint deadline,

@@ -48,19 +48,46 @@ TEST_F(OnDataCall, CarriesEveryByteBothWaysPastASlowReader) {
 
 TEST_F(OnDataCall, ClosesWithTheCallAndOpensOnTheNext) {
     EXPECT_EQ(ports[0].Open(0), 161);
+    const std::string goodbye(AsText(RandomBytes(1000)));  // still queued at the hang-up
     for (int call = 0; call < 2; ++call) {
         Call();
         OpenBoth();
-        EXPECT_EQ(ports[0].SendString("goodbye"), 0);
-        Application.RunUntil([&] { return ports[0].OutFreeSpace() == ports[0].MaxSendSize; });
+        EXPECT_EQ(ports[0].SendString(goodbye), 0);
         ASSERT_EQ(caller->Hangup(), 0);
         Application.RunFor(10s);
-        EXPECT_EQ(std::exchange(ports[1].received, {}), "goodbye");
+        EXPECT_TRUE(std::exchange(ports[1].received, {}) == goodbye);
         for (const WatchedPort& port : ports) {
             EXPECT_THAT(port.states,
                         ElementsAre(Pair(psOpened, 5), Pair(psClosed, 0), Pair(psError, 500)));
         }
     }
+}
+
+TEST_F(OnDataCall, ASendThatMovesGetsMoreTimeButNotWithoutEnd) {
+    Call();
+    OpenBoth();
+    const auto send = [&](std::size_t size) {
+        const TimePoint start = Clock::now();
+        const int code = ports[0].SendString(std::string(size, 'x'));
+        return std::pair(code, std::chrono::round<std::chrono::seconds>(Clock::now() - start));
+    };
+    // The loop is not pumped meanwhile, so the far end reads at the device level.
+    CommHandle far = 0;
+    ASSERT_EQ(bob.GetCommHandle(far), 0);
+    ports[1].Close();
+    Byte block[100];
+    Overlapped read;
+    Alarm reader([&] {
+        ReadFile(far, block, read);
+        reader.After(1s);
+    });
+    reader.After(1s);
+
+    EXPECT_THAT(send(8000), Pair(0, testing::Gt(20s)));
+    EXPECT_THAT(send(1'000'000), Pair(506, 110s));
+    reader.Cancel();
+    EXPECT_THAT(send(1'000'000), Pair(506, 10s));
+    EXPECT_TRUE(ports[0].IsOpened);
 }
 
 TEST_F(OnDataCall, OutlivesItsPhoneAndCanCallAnOpeningOff) {

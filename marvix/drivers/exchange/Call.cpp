@@ -156,6 +156,7 @@ TapiResult Call::Drop(Reply reply) {
     reply.Succeed();
     const auto alive = shared_from_this();
     const std::vector<Call*> members = Members();
+    if (HasCarrier()) FPort->SendRestTo(*FPeer->FPort, FPeer->FLine->Wire());
     ReleasePeer();
     End();
     for (Call* member : members) {

@@ -60,6 +60,14 @@ void ModemPort::SendTo(ModemPort& far, Wire& wire) {
     }
 }
 
+void ModemPort::SendRestTo(ModemPort& far, Wire& wire) {
+    while (CanSendTo(far)) {
+        SendTo(far, wire);
+        Notify();  // more may be waiting in front of this port
+    }
+    far.Notify();
+}
+
 void ModemPort::Notify() {
     if (std::exchange(FChanged, false)) Raise(OnActivity);
 }

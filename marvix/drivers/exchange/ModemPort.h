@@ -28,6 +28,9 @@ public:
     void SendTo(ModemPort& far, Wire& wire);
     [[nodiscard]] bool CanSendTo(const ModemPort& far) const;
 
+    /// Before a hang-up: all that the program has written, as far as the far end has room.
+    void SendRestTo(ModemPort& far, Wire& wire);
+
     /// Tells the program if anything was taken or delivered since the last time.
     void Notify();
 

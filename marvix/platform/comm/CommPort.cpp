@@ -69,9 +69,14 @@ SystemError CommPort::WaitForLineErrors(Overlapped& record) {
     return Begin(FLineWait, record, &CommPort::ContinueLineWait);
 }
 
-void CommPort::Serve() {
+// Both or neither: a channel that has taken the whole queue will not ask for more.
+void CommPort::ServeOutput() {
     DrainQueue();
     if (FWrite) End(FWrite, ContinueWrite());
+}
+
+void CommPort::Serve() {
+    ServeOutput();
     if (FLineWait) End(FLineWait, ContinueLineWait());
     if (FRead) End(FRead, ContinueRead());
 }
@@ -116,7 +121,7 @@ void CommPort::DrainQueue() {
 }
 
 std::size_t CommPort::Unsent() {
-    DrainQueue();
+    ServeOutput();
     const std::size_t waiting = FWrite ? FWriteBytes.size() - FWrite->FTransferred : 0;
     return waiting + FQueue.size() + FChannel->Unsent();
 }

@@ -34,6 +34,7 @@ private:
     SystemError Begin(Overlapped*& slot, Overlapped& record, Step step);
     static void End(Overlapped*& slot, SystemError result);
     void Serve();
+    void ServeOutput();
 
     // Each takes its operation as far as it can go, and answers ERROR_IO_PENDING or the outcome.
     SystemError ContinueRead();
