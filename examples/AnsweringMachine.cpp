@@ -26,7 +26,9 @@ public:
             if (state == TCallState::csError) FError = param;
             // The caller's number comes between the first two rings.
             if (state == TCallState::csRing && ++FRings == 2) FError = FPhone.Answer(0);
-            if (state == TCallState::csOfferedCallDropped) FRings = 0;
+            if (state == TCallState::csOfferedCallDropped || state == TCallState::csDisconnected) {
+                FRings = 0;
+            }
         };
         FPhone.OnCallerID = [](TObject*, int error, const WideString& number,
                                const WideString& name, int) {

@@ -112,6 +112,48 @@ TEST_F(OnModem, DataCallCarriesEverythingUntilTheCarrierIsLost) {
     Call();
 }
 
+TEST_F(OnModem, DataForALostCarrierNeitherHidesTheLossNorPassesForCommands) {
+    for (const bool flushed : {false, true}) {
+        Plug(mmData);
+        Call();
+        WatchedPort port;
+        port.LinkedTo = &*phone;
+        port.MonitorReceiveData = !flushed;
+        ASSERT_EQ(port.Open(0), 0);
+        Settle();
+
+        modem->SendData(Bytes(flushed ? 21'000 : 10, 'x'));
+        modem->LoseCarrier();
+        EXPECT_EQ(port.SendString("a CAT+VIEW\r"), 0);  // too early to know; it draws an ERROR
+        Application.RunFor(100ms);
+        EXPECT_EQ(port.FlushBuffers(flushed, false), 0);
+        Application.RunFor(100ms);
+        EXPECT_EQ(port.SendString("ATD900\r"), 0);
+        Settle();
+        EXPECT_THAT(phone->states,
+                    ElementsAre(csRemotePartyDisconnected, csWaitingDisconnection, csDisconnected));
+        EXPECT_THAT(modem->commands, testing::Not(testing::Contains("D900")));
+        phone.reset();
+    }
+}
+
+TEST_F(OnModem, DataThatOnlyLooksLikeALostCarrierDelaysNothingForLong) {
+    Plug(mmData);
+    Call();
+    WatchedPort port;
+    port.LinkedTo = &*phone;
+    ASSERT_EQ(port.Open(0), 0);
+    Settle();
+    modem->SendData(AsBytes("\r\nNO CARRIER\r\n"));
+    Application.RunFor(100ms);
+    EXPECT_EQ(port.SendString("go on"), 0);
+    modem->SendData(AsBytes("\r\nOKAY"));
+    Application.RunFor(10ms);
+    EXPECT_EQ(AsText(modem->sentData), "go on");
+    Settle();
+    EXPECT_TRUE(phone->IsConnected);
+}
+
 TEST_F(OnModem, HangingUpSendsWhatWasQueuedAndNothingElse) {
     for (const bool byDestruction : {false, true}) {
         Plug(mmData);
@@ -130,6 +172,16 @@ TEST_F(OnModem, HangingUpSendsWhatWasQueuedAndNothingElse) {
         EXPECT_FALSE(modem->offHook);
         EXPECT_EQ(AsText(modem->sentData), "goodbye");
     }
+}
+
+TEST_F(OnModem, WaitsForAModemThatIsSlowToHangUp) {
+    Plug(mmData, {.hangUpTime = 12s});
+    Call();
+    modem->commands.clear();
+    EXPECT_EQ(phone->Hangup(), 0);
+    Application.RunUntil([&] { return phone->NumberOfActiveCalls == 0; }, 1min);
+    EXPECT_FALSE(modem->offHook);
+    EXPECT_THAT(modem->commands, IsSupersetOf({"+FCLASS=0", "S0=0"}));
 }
 
 TEST_F(OnModem, TakesTheModemBackInWhateverStateItWasLeft) {

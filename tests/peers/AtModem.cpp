@@ -22,7 +22,7 @@ AtModem::AtModem(ModemModel model)
 }
 
 void AtModem::Take(Byte byte) {
-    if (switchedOff) return;
+    if (switchedOff || FHangingUp.IsSet()) return;
     if (FState == State::Data) return TakeData(byte);
     if (FState == State::Dialling) {
         FState = State::Command;
@@ -70,7 +70,10 @@ std::string AtModem::Execute(const std::string& command) {
     if (command.starts_with("+V")) return FVoiceClass ? ExecuteVoice(command) : "ERROR";
 
     if (command.starts_with('E')) FEcho = command[1] == '1';
-    if (command == "H0") offHook = false;
+    if (command == "H0") {
+        FHangingUp.After(FModel.hangUpTime);
+        return "";
+    }
     if (command == "+FCLASS=?") {
         Say(FModel.classes);
     } else if (command.starts_with("+FCLASS=")) {

@@ -12,6 +12,7 @@ struct ModemModel {
     std::vector<std::string> voiceFormats = {R"(129,"IMA ADPCM",4,0,(7200,8000),(0),(0))",
                                              R"(1,"UNSIGNED PCM",8,0,(7200,8000),(0),(0))"};
     std::string callerIDCommand = "+VCID=1";
+    Duration hangUpTime{};  ///< meanwhile it hears nothing
     bool duplex = true;
     bool noisy = false;  ///< its replies come byte by byte, with garbage between them
 };
@@ -73,6 +74,10 @@ private:
     TimePoint FLastData;
     int FPluses = 0;
     Alarm FGuardTime;
+    Alarm FHangingUp{[this] {
+        offHook = false;
+        Say("OK");
+    }};
     Alarm FRecorder{[this] { Record(); }};
     std::string FUnsaid;
     Alarm FTrickle{[this] { Trickle(); }};

@@ -29,7 +29,7 @@ std::size_t CallChannel::Read(std::span<Byte> buffer) {
 
 std::size_t CallChannel::Write(ByteView bytes) {
     if (FDialogue && !FLastCall) return FDialogue->WriteRaw(bytes);
-    if (FDialogue) FDialogue->Send(bytes);
+    if (FDialogue && !FDialogue->WithholdsRaw()) FDialogue->Send(bytes);
     return bytes.size();
 }
 

@@ -157,17 +157,28 @@ std::size_t Dialogue::ReadRaw(std::span<Byte> buffer) {
 
 std::size_t Dialogue::WriteRaw(ByteView bytes) {
     Flush();
-    return FOutput.empty() ? FTty->Write(bytes) : 0;
+    return FOutput.empty() && !FWithholding ? FTty->Write(bytes) : 0;
+}
+
+void Dialogue::WithholdRaw(bool withhold) {
+    if (std::exchange(FWithholding, withhold) && !withhold) FSoon.After({});
 }
 
 bool Dialogue::Purge(bool input, bool output) {
     if (output) FOutput.clear();
-    if (input) {
+    if (input) DiscardInput();
+    return FTty->Purge(false, output);
+}
+
+// By reading it, since the report of a lost carrier may be at its end.
+void Dialogue::DiscardInput() {
+    constexpr int MostBlocks = 32;  // more than a tty holds; the far end may never pause
+    for (int block = 0; block < MostBlocks; ++block) {
         FHeld.clear();
-        Receive();  // the report of a lost carrier must not go unseen
-        FHeld.clear();
+        Receive();
+        if (FHeld.empty()) return;
     }
-    return FTty->Purge(input, output);
+    FHeld.clear();
 }
 
 }  // namespace marvix::modem

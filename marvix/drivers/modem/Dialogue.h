@@ -59,6 +59,10 @@ public:
     std::size_t WriteRaw(ByteView bytes);
     bool Purge(bool input, bool output);
 
+    /// Meanwhile WriteRaw takes nothing.
+    void WithholdRaw(bool withhold);
+    [[nodiscard]] bool WithholdsRaw() const { return FWithholding; }
+
     /// Raw bytes may be waiting in the device, because nobody takes those that are held.
     [[nodiscard]] bool Congested() const { return FHeld.size() >= HoldLimit; }
 
@@ -92,6 +96,7 @@ private:
     void Serve();
     void Flush();
     void Receive();
+    void DiscardInput();
     void Interpret(ByteView bytes);
     void TakeShielded(Byte byte);
     void TakePlain(Byte byte);
@@ -100,6 +105,7 @@ private:
 
     std::unique_ptr<tty::Tty> FTty;
     Bytes FOutput;
+    bool FWithholding = false;
 
     std::optional<Step> FCurrent;
     std::deque<Step> FSteps;

@@ -67,8 +67,9 @@ std::shared_ptr<WaveDevice> ModemLine::Wave(WaveDirection direction) {
 
 TapiResult ModemLine::Open() {
     auto device = tty::Tty::Open(FPath);
-    if (!device)
+    if (!device) {
         return access(FPath.c_str(), R_OK | W_OK) == 0 ? LINEERR_ALLOCATED : LINEERR_NODEVICE;
+    }
     ConfigurePort(*device, FConfig);
     FDialogue = std::make_unique<Dialogue>(std::move(device));
     FProbed = true;  // a modem that is switched off is waited for once, not at every question
@@ -117,7 +118,6 @@ void ModemLine::Release() {
 // During a call the modem is not ours to talk to; it hears of the change when it hangs up.
 void ModemLine::Configure(const ModemConfig& config) {
     if (std::exchange(FConfig, config) == config || !FDialogue || FCall) return;
-    Talk().Do([this] { ConfigurePort(Talk().Device(), FConfig); });
     ConfigureModem(Talk(), FConfig);
 }
 
@@ -180,9 +180,8 @@ void ModemLine::HangUp(Persuasion first) {
             EndCall();
             return FLoss.After({});
         }
-        Talk().Command("ATH0");
+        GoOnHook(Talk());
         PrepareForCalls(Talk(), FAbilities);
-        Talk().Do([this] { ConfigurePort(Talk().Device(), FConfig); });
         ConfigureModem(Talk(), FConfig);
         Talk().Do([this] {
             RingingStopped();

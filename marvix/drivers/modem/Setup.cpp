@@ -48,6 +48,7 @@ void IdentifyVoice(Dialogue& dialogue, Abilities& found) {
 
 void GetAttention(Dialogue& dialogue, Persuasion first, const std::function<void(bool)>& then) {
     dialogue.Do([&dialogue] {
+        dialogue.Device().SetDataTerminalReady(true);  // an earlier try may have been abandoned
         dialogue.Expect(Incoming::Text);
         Drain(dialogue);
     });
@@ -59,11 +60,18 @@ void GetAttention(Dialogue& dialogue, Persuasion first, const std::function<void
     dialogue.Command(PlainResults, judge, Patience);
 }
 
+// With error correction a modem first delivers what it holds, and gives that up to 20 s. Some then
+// say OK, some NO CARRIER, and some both.
+void GoOnHook(Dialogue& dialogue) {
+    dialogue.Request("ATH0\r", 22s);
+    dialogue.Pause(100ms);
+}
+
 void Greet(Dialogue& dialogue, const std::function<void(bool)>& then) {
     const auto judge = [&dialogue, then](const Answer& answer) {
         if (answer.Ok()) return then(true);
         GetAttention(dialogue, Persuasion::Interrupt, [&dialogue, then](bool listening) {
-            if (listening) dialogue.Command("ATH0");
+            if (listening) GoOnHook(dialogue);
             then(listening);
         });
     };
@@ -110,6 +118,8 @@ void ConfigureModem(Dialogue& dialogue, const ModemConfig& config) {
     const auto number = [](DWORD value, DWORD most) {
         return std::to_string(std::min(value, most));
     };
+    // Only a modem that has woken up shows whether its CTS works.
+    dialogue.Do([&dialogue, config] { ConfigurePort(dialogue.Device(), config); });
     dialogue.Command("ATM" + number(config.speakerMode, MDMSPKR_CALLSETUP));
     dialogue.Command("ATL" + number(config.speakerVolume + 1, MDMVOL_HIGH + 1));
     dialogue.Command("ATS7=" + number(config.callSetupSeconds, 255));

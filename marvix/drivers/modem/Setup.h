@@ -27,6 +27,8 @@ void GetAttention(Dialogue& dialogue, Persuasion first, const std::function<void
 /// call, since some then refuse callers for a while.
 void Greet(Dialogue& dialogue, const std::function<void(bool)>& then);
 
+void GoOnHook(Dialogue& dialogue);
+
 /// `found` must outlast the steps.
 void Identify(Dialogue& dialogue, Abilities& found);
 
@@ -35,6 +37,8 @@ void PrepareForCalls(Dialogue& dialogue, Abilities& found);
 
 /// The serial line's settings, at once.
 void ConfigurePort(tty::Tty& device, const ModemConfig& config);
+
+/// The serial line's settings, then the modem's.
 void ConfigureModem(Dialogue& dialogue, const ModemConfig& config);
 
 void EnterVoiceMode(Dialogue& dialogue, const VoiceFormat& format);
