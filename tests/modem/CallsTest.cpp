@@ -117,10 +117,8 @@ TEST_F(OnModem, DataForALostCarrierNeitherHidesTheLossNorPassesForCommands) {
         Plug(mmData);
         Call();
         WatchedPort port;
-        port.LinkedTo = &*phone;
         port.MonitorReceiveData = !flushed;
-        ASSERT_EQ(port.Open(0), 0);
-        Settle();
+        OpenOnCall(port);
 
         modem->SendData(Bytes(flushed ? 21'000 : 10, 'x'));
         modem->LoseCarrier();
@@ -141,9 +139,7 @@ TEST_F(OnModem, DataThatOnlyLooksLikeALostCarrierDelaysNothingForLong) {
     Plug(mmData);
     Call();
     WatchedPort port;
-    port.LinkedTo = &*phone;
-    ASSERT_EQ(port.Open(0), 0);
-    Settle();
+    OpenOnCall(port);
     modem->SendData(AsBytes("\r\nNO CARRIER\r\n"));
     Application.RunFor(100ms);
     EXPECT_EQ(port.SendString("go on"), 0);
@@ -159,9 +155,7 @@ TEST_F(OnModem, HangingUpSendsWhatWasQueuedAndNothingElse) {
         Plug(mmData);
         Call();
         WatchedPort port;
-        port.LinkedTo = &*phone;
-        ASSERT_EQ(port.Open(0), 0);
-        Settle();
+        OpenOnCall(port);
         EXPECT_EQ(port.SendString("goodbye"), 0);
         if (!byDestruction) {
             EXPECT_EQ(phone->Hangup(), 0);
@@ -192,9 +186,7 @@ TEST_F(OnModem, TakesTheModemBackInWhateverStateItWasLeft) {
         Call();
         EXPECT_THAT(modem->commands, IsEmpty());
         WatchedPort port;
-        port.LinkedTo = &*phone;
-        ASSERT_EQ(port.Open(0), 0);
-        Settle();
+        OpenOnCall(port);
         EXPECT_EQ(port.SendString(commands), 0);
         Settle();
         EXPECT_THAT(port.received, HasSubstr("CONNECT"));
@@ -218,9 +210,7 @@ TEST_F(OnModem, AModemThatIsOffOrUnpluggedIsNoLine) {
 
     Call();
     WatchedPort port;
-    port.LinkedTo = &*phone;
-    ASSERT_EQ(port.Open(0), 0);
-    Settle();
+    OpenOnCall(port);
     modem->Unplug();
     Settle();
     EXPECT_FALSE(phone->IsActive);

@@ -27,6 +27,12 @@ protected:
         phone->states.clear();
     }
 
+    void OpenOnCall(QXSerialPort& port) {
+        port.LinkedTo = &*phone;
+        ASSERT_EQ(port.Open(0), 0);
+        Settle();
+    }
+
     /// A modem takes longer over things than the exchange does.
     static void Settle() { Application.RunFor(5s); }
 

@@ -127,9 +127,7 @@ TEST_F(VoiceModem, LendsTheModemOutInTheMiddleOfARecording) {
     Application.RunFor(1s);
 
     WatchedPort port;
-    port.LinkedTo = &*phone;
-    ASSERT_EQ(port.Open(0), 0);
-    Settle();
+    OpenOnCall(port);
     EXPECT_EQ(port.SendString("AT+FCLASS=1\r"), 0);
     Settle();
     EXPECT_EQ(port.received, "\r\nOK\r\n");
