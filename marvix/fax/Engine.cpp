@@ -3,6 +3,12 @@
 
 namespace marvix::UnitQXFax {
 
+void Engine::Hear(ByteView block) {
+    if (Clock::now() > FPatienceEnds) Fail(errors::FaxTimeOut);
+    FPort.TimerRestart();
+    Step(block);
+}
+
 void Engine::Succeed() {
     FSession.FSucceeded = true;
     throw Ending{};
@@ -29,6 +35,7 @@ bool Engine::Expect(std::string_view word, int code) const {
 
 void Engine::Await(TFaxStage stage, Milliseconds timeOut) {
     FStage = stage;
+    FPatienceEnds = DeadlineAfter(timeOut + Patience);
     FPort.TimerInterval = static_cast<int>(timeOut.count());
 }
 

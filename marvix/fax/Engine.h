@@ -20,6 +20,9 @@ public:
     Engine& operator=(const Engine&) = delete;
     virtual ~Engine() = default;
 
+    /// Data puts the time-out off, but not for ever: to a modem, a noisy line is a carrier.
+    void Hear(ByteView block);
+
     virtual void Step(ByteView block) = 0;
     virtual void TimeOut() = 0;
 
@@ -32,6 +35,9 @@ protected:
     static constexpr Milliseconds Promptly = 3000ms;
     /// The silence between two carriers.
     static constexpr Milliseconds CarrierGap = 55ms;
+
+    /// How long a modem may go on talking past a time-out without saying what is awaited.
+    static constexpr Duration Patience = 30s;
 
     [[noreturn]] static void Fail(int code) { throw Ending{code}; }
     [[noreturn]] void Succeed();
@@ -72,6 +78,7 @@ protected:
     int FPageNumber = 1;
     int FRetryCount = 0;
     TFaxStage FLastTimeOutStage = fstIdle;
+    TimePoint FPatienceEnds = DeadlineAfter(Patience);
 
 private:
     void LeaveIfFinishing() const;

@@ -177,8 +177,7 @@ void QXFax::cfPortStateEvent(TPortState state, int param1) {
 void QXFax::cfReceiveData(ByteView block) {
     if (!FSession) return;
     if (FSession->FHangingUp) return cfFaxingTimerClassEnd(false);
-    FPort.TimerRestart();
-    cfRunStep([block](Engine& engine) { engine.Step(block); });
+    cfRunStep([block](Engine& engine) { engine.Hear(block); });
 }
 
 void QXFax::cfTimeOut() {

@@ -13,12 +13,14 @@ void Receiver::BeginPage(TFaxStage stage) {
     FPageMem = PageReader(FClass);
     FPort.BufferIn.Enabled = false;
     Await(stage, 2000ms);
+    // A page that is all photograph, at 4800 bits per second.
+    FPatienceEnds = DeadlineAfter(20min);
 }
 
 bool Receiver::TakePageData(ByteView block) {
     const std::optional<Bytes> rest = FPageMem.Take(block);
     if (FPageMem.ByteTotal() == 0 && !rest) return false;
-    Await(FStage, 5000ms);
+    FPort.TimerInterval = 5000;
     ReportProgress(TFaxOperation::foPageReceiving, FPageMem.ByteTotal(), 0);
     if (!rest) return false;
 

@@ -210,6 +210,19 @@ TEST_F(Dialogue, Class2Receiving) {
           {"failed 301", {}, {{"ATA", {terms}}, {"AT+FDR", {Connect}}}}});
 }
 
+TEST_F(Dialogue, NoiseThatPassesForACarrierEndsTheFax) {
+    const std::string noise = Connect + std::string(150000, 'U');
+    for (const auto& [heard, limit] : {std::pair{std::deque{Dcs, noise}, 2min}, {{Dcs, Training, noise}, 22min}}) {
+        Plug();
+        modem->pieceSize = 100;
+        modem->latency = 1s;
+        modem->heard = heard;
+        station->PickUpAndReceive(received);
+        EXPECT_TRUE(station->Finish(limit));
+        EXPECT_EQ(station->Outcome(), "failed 301");
+    }
+}
+
 TEST_F(Dialogue, AModemThatStopsTakingThePageEndsTheFax) {
     Document("f", 200);
     modem->heard = {Dis, Cfr};

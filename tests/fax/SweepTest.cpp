@@ -69,7 +69,7 @@ private:
             case Misfortune::FullDisk: fullDisk.emplace(chance() % 3000); break;
             default: DisturbLine(misfortune);
         }
-        ASSERT_TRUE(station->Finish(4min)) << station->Outcome();
+        ASSERT_TRUE(station->Finish(22min)) << station->Outcome();
         const std::size_t confirmed = End();
         fullDisk.reset();
 
@@ -112,7 +112,7 @@ protected:
         Calm();
         terminal->HangUp();
         Application.RunFor(1s);
-        return std::ranges::count(terminal->frames, sending ? ">MCF" : "<MCF");
+        return terminal->outcome ? terminal->outcome->pages : 0;
     }
 
     void Calm() {

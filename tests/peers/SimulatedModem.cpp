@@ -8,8 +8,6 @@
 namespace marvix::test {
 namespace {
 
-constexpr Duration Latency = 10ms;
-
 class BareCall final : public LineCall {
 public:
     explicit BareCall(std::shared_ptr<ByteChannel> modem) : FModem(std::move(modem)) {}
@@ -77,7 +75,7 @@ std::size_t SimulatedModem::Read(std::span<Byte> buffer) {
 std::size_t SimulatedModem::Write(ByteView bytes) {
     if (stalled) return 0;
     FWritten += AsText(bytes);
-    if (!FWork.IsSet()) FWork.After(Latency);
+    if (!FWork.IsSet()) FWork.After(latency);
     return bytes.size();
 }
 
@@ -96,13 +94,13 @@ std::string SimulatedModem::OnPty() {
 void SimulatedModem::Say(std::string_view text) {
     if (mute) return;
     FUnsaid += text;
-    if (!FWork.IsSet()) FWork.After(Latency);
+    if (!FWork.IsSet()) FWork.After(latency);
 }
 
 void SimulatedModem::Work() {
     FArrived += FUnsaid.substr(0, pieceSize);
     FUnsaid.erase(0, pieceSize);
-    if (!FUnsaid.empty()) FWork.After(Latency);
+    if (!FUnsaid.empty()) FWork.After(latency);
     for (const char byte : std::exchange(FWritten, {})) Take(byte);
     Raise(OnActivity);
 }

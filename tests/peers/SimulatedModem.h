@@ -24,6 +24,7 @@ public:
     bool stalled = false;  ///< it takes no bytes
     /// What it says arrives in pieces of this size, with pauses between them.
     std::size_t pieceSize = 512;
+    Duration latency = 10ms;
 
 protected:
     virtual void Take(char byte) = 0;
