@@ -109,6 +109,20 @@ TEST_F(Loopback, TwoFaxesGoOutAtOnce) {
     EXPECT_EQ(ReadSheets(folder / "second.tif"), sheets);
 }
 
+TEST_F(Loopback, AVoiceCallCarriesAFaxAndStaysUp) {
+    Station carol(2, TMediaMode::mmVoice), dave(3, TMediaMode::mmVoice);
+    dave.Receive(received);  // answers, but no fax command is asked for
+    ASSERT_EQ(carol.phone->DialNumber("104", 0), 0);
+    ASSERT_TRUE(Application.RunUntil([&] { return carol.phone->IsConnected && dave.phone->IsConnected; }, 1min));
+
+    ASSERT_EQ(carol.fax->FaxSend(Document("f"), 1, -1), 0);
+    ASSERT_EQ(dave.fax->FaxReceive(received), 0);
+    Application.RunFor(30s);
+    EXPECT_EQ(carol.Outcome() + ", " + dave.Outcome(), "done, done");
+    EXPECT_EQ(ReadSheets(received), sheets);
+    EXPECT_TRUE(carol.phone->IsConnected);
+}
+
 TEST_F(Loopback, ABusyNumberIsThePhonesNewsAndNoError) {
     ASSERT_EQ(bob.phone->PickUp(0), 0);
     alice.Send("102", Document("f"));

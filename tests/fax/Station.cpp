@@ -12,8 +12,8 @@ void Require(int code) {
 
 }  // namespace
 
-Station::Station(int line) {
-    phone->MediaMode = TMediaMode::mmFax;
+Station::Station(int line, TMediaMode mode) {
+    phone->MediaMode = mode;
     phone->OnCallState = [this](TObject*, TCallState state, int, int, int) {
         callStates.push_back(state);
         if (!FStart) return;

@@ -5,9 +5,9 @@
 
 namespace marvix::test {
 
-/// A phone in mmFax with its QXFax, driven as an application would, and a record of what they did.
+/// A phone with its QXFax, driven as an application would, and a record of what they did.
 struct Station {
-    explicit Station(int line);
+    explicit Station(int line, TMediaMode mode = TMediaMode::mmFax);
 
     /// Each begins a new record.
     void Send(const std::string& number, const std::string& tiff);

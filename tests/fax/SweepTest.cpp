@@ -112,6 +112,8 @@ protected:
         Calm();
         terminal->HangUp();
         Application.RunFor(1s);
+        // It may repeat a confirmation, and may confirm a page that it does not count.
+        if (sending) return std::min<std::size_t>(std::ranges::count(terminal->frames, ">MCF"), sheets.size());
         return terminal->outcome ? terminal->outcome->pages : 0;
     }
 
