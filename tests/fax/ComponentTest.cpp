@@ -113,7 +113,8 @@ TEST_F(Loopback, AVoiceCallCarriesAFaxAndStaysUp) {
     Station carol(2, TMediaMode::mmVoice), dave(3, TMediaMode::mmVoice);
     dave.Receive(received);  // answers, but no fax command is asked for
     ASSERT_EQ(carol.phone->DialNumber("104", 0), 0);
-    ASSERT_TRUE(Application.RunUntil([&] { return carol.phone->IsConnected && dave.phone->IsConnected; }, 1min));
+    ASSERT_TRUE(Application.RunUntil(
+        [&] { return carol.phone->IsConnected && dave.phone->IsConnected; }, 1min));
 
     ASSERT_EQ(carol.fax->FaxSend(Document("f"), 1, -1), 0);
     ASSERT_EQ(dave.fax->FaxReceive(received), 0);

@@ -212,7 +212,8 @@ TEST_F(Dialogue, Class2Receiving) {
 
 TEST_F(Dialogue, NoiseThatPassesForACarrierEndsTheFax) {
     const std::string noise = Connect + std::string(150000, 'U');
-    for (const auto& [heard, limit] : {std::pair{std::deque{Dcs, noise}, 2min}, {{Dcs, Training, noise}, 22min}}) {
+    for (const auto& [heard, limit] :
+         {std::pair{std::deque{Dcs, noise}, 2min}, {{Dcs, Training, noise}, 22min}}) {
         Plug();
         modem->pieceSize = 100;
         modem->latency = 1s;

@@ -113,7 +113,9 @@ protected:
         terminal->HangUp();
         Application.RunFor(1s);
         // It may repeat a confirmation, and may confirm a page that it does not count.
-        if (sending) return std::min<std::size_t>(std::ranges::count(terminal->frames, ">MCF"), sheets.size());
+        if (sending)
+            return std::min<std::size_t>(std::ranges::count(terminal->frames, ">MCF"),
+                                         sheets.size());
         return terminal->outcome ? terminal->outcome->pages : 0;
     }
 
