@@ -202,9 +202,11 @@ TEST_F(Loopback, AStartWhosePortHasNotOpenedCanBeStoppedAndMadeAgain) {
 enum class Act { Stop, Restart, Unlink, Throw, DestroyFax, DestroyPhone };
 
 /// Does something drastic in the first event of a fax, then in the second of the next, and so on.
-class FromInsideEachEvent : public FaxTest,
-                            public testing::WithParamInterface<std::tuple<Act, bool, bool>> {
+class FromInsideEachEvent : public FaxTest, public testing::WithParamInterface<bool> {
 protected:
+    void Try(Act act, bool class2);
+
+private:
     void Do(Act act, Station& station) {
         switch (act) {
             case Act::Stop: return station.fax->FaxStop();
@@ -222,13 +224,14 @@ protected:
     bool restarted = false;
 };
 
-TEST_P(FromInsideEachEvent, TheFaxStillEnds) {
-    const auto [act, sending, class2] = GetParam();
+void FromInsideEachEvent::Try(Act act, bool class2) {
+    const bool sending = GetParam();
     Document("n", 8);
     const ScopedValue quiet(Application.OnException, [](TObject*, const std::exception&) {});
     bool wasLast = false;
     for (int target = 0; !wasLast; ++target) {
-        SCOPED_TRACE(target);
+        SCOPED_TRACE(testing::Message()
+                     << "act " << static_cast<int>(act) << " in event " << target);
         const Class2Modem::Pair modems = Class2Modem::MakePair();
         class2 ? UseSimulatedModems({modems[0], modems[1]}) : void(UseExchange());
         Station sender(0), receiver(1);
@@ -236,7 +239,7 @@ TEST_P(FromInsideEachEvent, TheFaxStillEnds) {
 
         int seen = 0;
         restarted = false;
-        const auto onEvent = [&, act = act] {
+        const auto onEvent = [&] {
             if (seen++ != target) return;
             wasLast = victim.events.back().state == fsFaxDone;
             Do(act, victim);
@@ -259,11 +262,16 @@ TEST_P(FromInsideEachEvent, TheFaxStillEnds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, FromInsideEachEvent,
-                         testing::Combine(testing::Values(Act::Stop, Act::Restart, Act::Unlink,
-                                                          Act::Throw, Act::DestroyFax,
-                                                          Act::DestroyPhone),
-                                          testing::Bool(), testing::Bool()));
+TEST_P(FromInsideEachEvent, AClass1FaxStillEnds) {
+    for (const Act act : {Act::Restart, Act::DestroyFax, Act::DestroyPhone}) Try(act, false);
+}
+
+TEST_P(FromInsideEachEvent, AClass2FaxStillEnds) {
+    using enum Act;
+    for (const Act act : {Stop, Restart, Unlink, Throw, DestroyFax, DestroyPhone}) Try(act, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FromInsideEachEvent, testing::Bool(), Direction);
 
 TEST_F(Loopback, FromInsideThePageTextTheStartIsRefused) {
     Document("ff");

@@ -25,7 +25,7 @@ const std::string Cfr = Final("\x84"), Ftt = Final("\x44"), Crp = Final("\x1A");
 const std::string Mcf = Final("\x8C"), Rtp = Final("\xCC"), Rtn = Final("\x4C"),
                   Pin = Final("\x2C");
 const std::string Mps = Final("\x4F"), Eop = Final("\x2F"), Dcn = Final("\xFB");
-const std::string Training = Connect + std::string(2700, '\0') + NoCarrier;
+const std::string Training = Connect + std::string(100, '\0') + NoCarrier;
 /// Two white lines.
 const std::string Page =
     Connect + "\xFF\xFF\0\x80\xB2\x59\x01\0\x80\xB2\x59\x01\0\x80"s + NoCarrier;

@@ -10,6 +10,9 @@ using enum TFaxState;
 using enum TFaxClass;
 using enum TMaxSpeedLimit;
 
+/// Names the tests whose parameter says whether we send.
+inline const auto Direction = [](const auto& test) { return test.param ? "Sending" : "Receiving"; };
+
 /// A document to send, and a place for what arrives.
 struct FaxFiles {
     /// One page for each letter: "f" is fine, "n" normal.

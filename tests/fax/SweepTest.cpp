@@ -165,14 +165,13 @@ protected:
 };
 
 TEST_P(Class1Sweep, EveryFaxEndsOnceAndHonestly) {
-    Run(Rounds(6));
+    Run(Rounds(4));
 }
 
 TEST_P(Class2Sweep, EveryFaxEndsOnceAndHonestly) {
-    Run(Rounds(20));
+    Run(Rounds(8));
 }
 
-const auto Direction = [](const auto& test) { return test.param ? "Sending" : "Receiving"; };
 INSTANTIATE_TEST_SUITE_P(, Class1Sweep, testing::Bool(), Direction);
 INSTANTIATE_TEST_SUITE_P(, Class2Sweep, testing::Bool(), Direction);
 

@@ -14,6 +14,7 @@ namespace {
 class WithTerminal : public FaxTest {
 protected:
     void Run(bool sending, const FaxTerminalOptions& options = {}) {
+        std::remove(received.c_str());
         terminal.emplace(1, options);
         if (sending) {
             terminal->Receive(received);
@@ -71,38 +72,36 @@ struct Case {
     TFaxClass faxClass = fcAutoDetect;
 };
 
-class Transfer : public WithTerminal, public testing::WithParamInterface<Case> {};
+TEST_F(WithTerminal, PagesArrivePixelForPixel) {
+    const Case cases[] = {
+        {"SendFine", true, "ff", 14400},
+        {"SendMixed", true, "nffn", 14400, {}, lmtUnlimited, fcClass1},
+        {"SendV29", true, "n", 9600, {.highestRate = 9600}},
+        {"SendV27", true, "n", 4800, {.highestRate = 4800}},
+        {"SendLimitedTo9600", true, "f", 9600, {}, lmt9600},
+        {"SendLimitedTo4800", true, "f", 4800, {}, lmt4800},
+        {"SendWithScanTime", true, "fn", 14400, {.minimumScanMs = 40}},
+        {"ReceiveMR", false, "ff", 14400},
+        {"ReceiveMH", false, "nn", 14400, {.twoDimensional = false}, lmtUnlimited, fcClass1},
+        {"ReceiveMixed", false, "nffn", 14400},
+        {"ReceiveLimitedTo9600", false, "f", 9600, {}, lmt9600},
+        {"ReceiveLimitedTo4800", false, "f", 2400, {}, lmt4800},
+    };
+    for (const Case& given : cases) {
+        SCOPED_TRACE(given.name);
+        Document(given.pages);
+        station.fax->FaxID = "+1 555 0100";
+        station.fax->MaxSpeedLimit = given.limit;
+        station.fax->FaxClass = given.faxClass;
+        Run(given.sending, given.terminal);
 
-TEST_P(Transfer, ArrivesPixelForPixel) {
-    const Case& given = GetParam();
-    Document(given.pages);
-    station.fax->FaxID = "+1 555 0100";
-    station.fax->MaxSpeedLimit = given.limit;
-    station.fax->FaxClass = given.faxClass;
-    Run(given.sending, given.terminal);
-
-    ExpectArrival(given.rate);
-    EXPECT_EQ(terminal->outcome->twoDimensional, !given.sending && given.terminal.twoDimensional);
-    EXPECT_THAT(terminal->outcome->remoteIdentity, HasSubstr("+1 555 0100"));
-    EXPECT_THAT(station.Texts(fsRemoteFaxID), ElementsAre("555 0199"));
+        ExpectArrival(given.rate);
+        EXPECT_EQ(terminal->outcome->twoDimensional,
+                  !given.sending && given.terminal.twoDimensional);
+        EXPECT_THAT(terminal->outcome->remoteIdentity, HasSubstr("+1 555 0100"));
+        EXPECT_THAT(station.Texts(fsRemoteFaxID), ElementsAre("555 0199"));
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    , Transfer,
-    testing::Values(
-        Case{"SendFine", true, "ff", 14400},
-        Case{"SendMixed", true, "nffn", 14400, {}, lmtUnlimited, fcClass1},
-        Case{"SendV29", true, "n", 9600, {.highestRate = 9600}},
-        Case{"SendV27", true, "n", 4800, {.highestRate = 4800}},
-        Case{"SendLimitedTo9600", true, "f", 9600, {}, lmt9600},
-        Case{"SendLimitedTo4800", true, "f", 4800, {}, lmt4800},
-        Case{"SendWithScanTime", true, "fn", 14400, {.minimumScanMs = 40}},
-        Case{"ReceiveMR", false, "ff", 14400},
-        Case{"ReceiveMH", false, "nn", 14400, {.twoDimensional = false}, lmtUnlimited, fcClass1},
-        Case{"ReceiveMixed", false, "nffn", 14400},
-        Case{"ReceiveLimitedTo9600", false, "f", 9600, {}, lmt9600},
-        Case{"ReceiveLimitedTo4800", false, "f", 2400, {}, lmt4800}),
-    [](const auto& test) { return test.param.name; });
 
 TEST_F(WithTerminal, SendsAtEachRateDownToWhichTheTrainingFails) {
     Document("f", 12);
