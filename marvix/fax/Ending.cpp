@@ -58,8 +58,12 @@ void QXFax::cfFaxFinEnd() {
     if (phone && session->FNotifyPhone != TPhoneNotification::nfDoNotNotify) {
         const auto life = WatchLifetime();
         phone->cfSetCallHandle(session->FFaxCall);
-        SendMessage(phone->WindowHandle, WM_QXPHONE_LINEEVENT,
-                    static_cast<WPARAM>(session->FNotifyPhone), 0);
+        try {
+            SendMessage(phone->WindowHandle, WM_QXPHONE_LINEEVENT,
+                        static_cast<WPARAM>(session->FNotifyPhone), 0);
+        } catch (...) {
+            Application.HandleException(nullptr);  // or the fax would never come to its end
+        }
         if (life.expired()) return;
     }
 
