@@ -61,6 +61,8 @@ public:
         const std::optional<Bytes> header = container::WriteHeader(name, userValue);
         if (!header) return errors::BadFileName;
 
+        // Creating it empties it, and not every file system has the locks to protect the source.
+        if (IsSameFile(destFile, sourceFile)) return errors::FileInUse;
         TQXFileStream dest(destFile, fmCreate, code);
         if (code != 0) return code;
         if (!dest.WriteAll(*header)) return dest.WriteError();
@@ -85,6 +87,7 @@ public:
                 return errors::UnknownContainer;
             }
         }
+        if (IsSameFile(destFolder + destFile, sourceFile)) return errors::FileInUse;
         TQXFileStream dest(destFolder + destFile, fmCreate, code);
         if (code != 0) return code;
         Report(0);
