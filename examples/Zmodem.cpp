@@ -40,7 +40,13 @@ void RunSession(const std::function<void(QXFile&)>& start) {
 
 void Send(const std::vector<std::string>& files) {
     std::string list;
-    for (const std::string& name : files) list += std::filesystem::absolute(name).string() + '|';
+    for (const std::string& name : files) {
+        // TransferSend would leave it out without a word.
+        if (!std::filesystem::is_regular_file(name)) {
+            throw std::runtime_error(name + ": " + gfErrorText(errors::FileNotFound));
+        }
+        list += std::filesystem::absolute(name).string() + '|';
+    }
     RunSession([&](QXFile& file) { Check(file.TransferSend(list)); });
 }
 
