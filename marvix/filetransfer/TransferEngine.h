@@ -85,9 +85,11 @@ private:
         Bytes lastHeader;  ///< with the subpacket that belongs to it
 
         TDynamicFileList files;
-        int echoes = 0;  ///< how many ZRINIT may be on their way without being news
+        int echoes = 0;              ///< how many ZRINIT may be on their way without being news
+        bool justAnnounced = false;  ///< what is left of the received block is older than ZFILE
 
         bool askedForPosition = false;  ///< ZRPOS is out, and no ZDATA has answered it
+        std::size_t lastLength = 0;     ///< of the last subpacket that was believed
     };
 
     // Sessions and events: TransferEngine.cpp

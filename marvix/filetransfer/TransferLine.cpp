@@ -169,6 +169,7 @@ void TransferEngine::cfOnReceiveData(TObject* sender, void* dataPtr, int dataSiz
 
     const unsigned generation = FGeneration;
     FSkipRestOfBlock = false;
+    FSession.justAnnounced = false;
     Enter([&] {
         for (const Byte raw : block) {
             if (!FSkipRestOfBlock) TakeByte(raw);

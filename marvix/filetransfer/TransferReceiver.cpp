@@ -223,9 +223,11 @@ void TransferEngine::WriteSubpacket() {
     CurrentFile& file = FSession.file;
     const ByteView data = FCollector.Data();
     const FrameEnd end = FCollector.End();
-    if (IsDoubtful(data, end) && std::exchange(file.doubtedAt, file.position) != file.position) {
+    if (IsDoubtful(data, end, FSession.lastLength) &&
+        std::exchange(file.doubtedAt, file.position) != file.position) {
         return cfBadCRC();
     }
+    FSession.lastLength = data.size();
     if (!std::in_range<int>(file.position + std::ssize(data))) Fail(errors::InvalidArgument);
     if (!file.stream->WriteAll(data)) Fail(file.stream->WriteError());
     file.position += static_cast<int>(data.size());

@@ -76,7 +76,7 @@ void TransferEngine::cfIsZRINIT() {
         ReportComplete(FSession.file.size);
         ReportFile(tsFileSendDone);
         SendNextFile();
-    } else if (FInternalState == isWaitRPos) {
+    } else if (FInternalState == isWaitRPos && !FSession.justAnnounced) {
         // A receiver that has accepted the file aborts when it is asked to start again.
         if (FSession.echoes > 0) {
             --FSession.echoes;
@@ -134,6 +134,7 @@ void TransferEngine::cfSendFileHeader() {
 
     cfSendBinHeader({ZFILE});
     cfSendBinBlock(Format(information), ZCRCW);
+    FSession.justAnnounced = true;
     Await(isWaitRPos);
 }
 

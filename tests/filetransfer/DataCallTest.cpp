@@ -89,8 +89,15 @@ TEST_F(DataCall, TwoTransfersRunSideBySide) {
     const ScratchFolder copies;  // a file that is being sent is not shared
     for (const std::string& name : folder.Names()) copies.Write(name, ReadBytes(folder / name));
     ASSERT_EQ(second.sender.file->TransferSend(copies / "*"), 0);
+    int lead = 0;  // in progress reports
+    first.sender.onEvent = second.sender.onEvent = [&] {
+        const auto gap = std::ssize(first.sender.progress) - std::ssize(second.sender.progress);
+        lead = std::max(lead, static_cast<int>(std::abs(gap)));
+    };
     ASSERT_TRUE(first.sender.RunToEnd());
     Application.RunFor(100ms);
+    EXPECT_GT(first.sender.progress.size(), 30U);
+    EXPECT_LT(lead, 10);
     for (const Link* link : {&first, &second}) {
         EXPECT_EQ(CheckFiles(*link), 3);
         EXPECT_EQ(link->receiver.events.back(), "Listen");

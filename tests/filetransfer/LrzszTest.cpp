@@ -105,6 +105,22 @@ TEST_F(Lrzsz, SendsToAWaitingRz) {
     EXPECT_EQ(Modified(inbox / "tildes"), 1000000000);
 }
 
+TEST_F(Lrzsz, SendsToAnRzThatHasAnnouncedItselfManyTimes) {
+    int announcements = 0;
+    cable.toNear.tamper = [&](Bytes& bytes, std::size_t) {
+        // As it would have every ten seconds, with nobody reading the port.
+        if (announcements == 0) {
+            const Bytes again = zmodem::HexHeader({zmodem::FrameType::ZRINIT});
+            for (; announcements < 3; ++announcements) Append(bytes, again);
+        }
+    };
+    Run({"rz", "-q"}, inbox);
+    ASSERT_TRUE(Application.RunUntil([&] { return announcements > 0; }, 30s));
+    ASSERT_EQ(file->TransferSend(outbox.Write("a", RandomBytes(5000))), 0);
+    Finish();
+    ExpectAllArrived();
+}
+
 TEST_F(Lrzsz, SendsToAnRzThatStartsLater) {
     ASSERT_EQ(file->TransferSend(outbox.Write("a", RandomBytes(5000))), 0);
     Application.RunFor(100ms);
@@ -125,6 +141,13 @@ TEST_F(Lrzsz, ReceivesFromSzWhateverItsOptions) {
         EXPECT_THAT(events, Not(Contains(StartsWith("BadPacket"))));
     }
     EXPECT_EQ(Modified(inbox / "tildes"), 1000000000);
+}
+
+TEST_F(Lrzsz, GetsUsedToSubpacketsThatAreOneByteShort) {
+    outbox.Write("a", RandomBytes(30000));
+    file->Transfer.MaxRetries = 2;
+    ReceiveFromSz({"-l", "1023"});
+    ExpectAllArrived();
 }
 
 TEST_F(Lrzsz, ReceivesFromAWaitingSz) {
@@ -242,6 +265,10 @@ TEST_F(Lrzsz, TheZmodemExample) {
     const ProcessOptions onCable{.environment = {"MARVIX_COM1=" + cable.near.Path()}};
     const std::string a = outbox.Write("a", RandomBytes(5000));
     const std::string b = outbox.Write("b", "text");
+
+    Process mistaken({Example("zmodem"), "send", a, outbox / "missing"}, onCable);
+    EXPECT_EQ(mistaken.Wait(), 1);
+    EXPECT_THAT(mistaken.Errors(), HasSubstr("missing"));
 
     RunFirst({"rz", "-q"}, inbox);
     Process sender({Example("zmodem"), "send", a, b}, onCable);

@@ -104,8 +104,9 @@ std::size_t SubpacketLength(ByteView data) {
     return limit;
 }
 
-bool IsDoubtful(ByteView data, FrameEnd end) {
-    if (GoesOn(end) && data.size() == MaxSubpacket - 1 && !EndsAtCut(data)) return true;
+bool IsDoubtful(ByteView data, FrameEnd end, std::size_t lastLength) {
+    const bool oneShort = data.size() == MaxSubpacket - 1 && data.size() != lastLength;
+    if (oneShort && GoesOn(end) && !EndsAtCut(data)) return true;
 
     constexpr std::size_t TailSize = 3;
     constexpr std::size_t SmallestBlock = 32;  // of a sender that halves its blocks on a bad line

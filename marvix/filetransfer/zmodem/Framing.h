@@ -72,7 +72,8 @@ struct Header {
 
 /// Whether a subpacket with a good CRC looks as if it had lost a byte all the same. The CRC starts
 /// at 0 and returns to it, so it misses a lost leading zero, and a lost ZDLE that joins two
-/// subpackets into one. Intact data can look so too, but hardly ever does.
-[[nodiscard]] bool IsDoubtful(ByteView data, FrameEnd end);
+/// subpackets into one. Intact data can look so too, but hardly ever does. A length that the
+/// subpacket before had too is the sender's habit, and no cause for doubt.
+[[nodiscard]] bool IsDoubtful(ByteView data, FrameEnd end, std::size_t lastLength);
 
 }  // namespace marvix::zmodem
