@@ -66,13 +66,16 @@ int TransferEngine::StartSending(const WideString& fileNames) {
 
     int code = 0;
     Enter([&] {
+        const bool answerDue = FAborted;
         BeginSession(zsSending);
         FOptions.FTotalFileCount = static_cast<int>(files.size());
         FOptions.FTotalFileSize = total;
         FSession.file.name = files.front().FileName;
         FSession.files = std::move(files);
         Report(tsSendModeStart);
-        code = cfSendZRQINIT();
+        // The remote's answer to an abort may lie unread, and would end this session too.
+        if (answerDue) code = AskPort([this] { return Port().FlushBuffers(true, false); });
+        if (code == 0) code = cfSendZRQINIT();
         if (code != 0) cfTransferStop(0);
     });
     return code;
@@ -130,6 +133,7 @@ void TransferEngine::BeginSession(TInternalTransferState kind) {
     FUnescaper = {};
     FAbortMatcher.Clear();
     FExpectClosing = false;
+    FAborted = false;
     ClearTotals();
 }
 
@@ -159,6 +163,7 @@ void TransferEngine::cfTransferStop(int code) {
 
 void TransferEngine::cfAbort(QXSerialPort& port, int code) {
     WindUp(port);
+    FAborted = true;
     const int sendCode = FOwner.IsDestroying() ? 0 : cfSendAbort(port);
     if (sendCode != 0 && sendCode != code) ReportFile(tsError, sendCode);
     if (code != 0) ReportFile(tsError, code);

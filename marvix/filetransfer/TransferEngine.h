@@ -188,7 +188,8 @@ private:
     TInternalTransferState FTransferState = zsIdle;
     TInternalState FInternalState = isWaitSession;
     bool FListenMode = false;
-    bool FEnding = false;  // the session is over but for its last events
+    bool FEnding = false;   // the session is over but for its last events
+    bool FAborted = false;  // how the last session ended
     int FBadPackets = 0;
     Session FSession;
 

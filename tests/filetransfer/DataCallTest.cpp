@@ -105,6 +105,20 @@ TEST_F(DataCall, TwoTransfersRunSideBySide) {
     }
 }
 
+TEST_F(DataCall, TheAnswerToAnAbortDoesNotEndTheNextSession) {
+    Link link(alice, bob);
+    link.receiver.file->Transfer.ReceiveExistingFiles = TReceiveExistingFiles::efResumeTransfer;
+    ASSERT_EQ(link.sender.file->TransferSend(folder / "*"), 0);
+    Application.RunFor(400ms);
+    link.sender.file->TransferStop();
+    ASSERT_TRUE(link.receiver.RunToEnd());
+    Application.RunFor(1s);
+
+    ASSERT_EQ(link.sender.file->TransferSend(folder / "*"), 0);
+    ASSERT_TRUE(link.sender.RunToEnd());
+    EXPECT_EQ(CheckFiles(link), 3) << testing::PrintToString(link.sender.events);
+}
+
 TEST_F(DataCall, DamageIsRepairedOrReported) {
     const auto completed = [&](double share) {
         int count = 0;
