@@ -218,6 +218,17 @@ TEST_F(OnModem, AModemThatIsOffOrUnpluggedIsNoLine) {
     EXPECT_NE(phone->LineActive(0, true), 0);
 }
 
+TEST_F(OnModem, AModemThatIsSwitchedOnLateShowsAllItCanDo) {
+    AtModem late;
+    late.switchedOff = true;
+    UseModems({late.Path()});
+    QXPhone voicePhone;
+    voicePhone.MediaMode = mmVoice;
+    EXPECT_NE(voicePhone.LineActive(0, true), 0);
+    late.switchedOff = false;
+    EXPECT_EQ(voicePhone.LineActive(0, true), 0);
+}
+
 TEST(Iaxmodem, RingsWithCallerIDAndConnectsInPassThrough) {
     const IaxModems modems;
     if (!modems.Running()) GTEST_SKIP() << IaxModems::WhyNot();

@@ -37,7 +37,9 @@ AnsiString ModemLine::Name() const {
 }
 
 void ModemLine::Probe() {
-    if (!FProbed && Open() == 0) Close();
+    if (FKnown == Known::Abilities) return;
+    // A modem that was switched off may be on by now, but only the first question waits long.
+    if (Attach(FKnown == Known::Silence ? Knock : Greet) == 0) Close();
 }
 
 LineCaps ModemLine::Caps() {
@@ -60,22 +62,25 @@ LineCaps ModemLine::Caps() {
 }
 
 std::shared_ptr<WaveDevice> ModemLine::Wave(WaveDirection direction) {
-    Probe();
+    if (FKnown == Known::Nothing) Probe();  // every use of a sound card asks
     if (!FAbilities.voice) return nullptr;
     return direction == WaveDirection::Output ? FWaveOut : FWaveIn;
 }
 
 TapiResult ModemLine::Open() {
+    return Attach(Greet);
+}
+
+TapiResult ModemLine::Attach(Greeting greet) {
     auto device = tty::Tty::Open(FPath);
     if (!device) {
         return access(FPath.c_str(), R_OK | W_OK) == 0 ? LINEERR_ALLOCATED : LINEERR_NODEVICE;
     }
     ConfigurePort(*device, FConfig);
     FDialogue = std::make_unique<Dialogue>(std::move(device));
-    FProbed = true;  // a modem that is switched off is waited for once, not at every question
 
     bool listening = false;
-    Greet(Talk(), [&](bool answered) {
+    greet(Talk(), [&](bool answered) {
         listening = answered;
         if (!listening) return;
         Identify(Talk(), FAbilities);
@@ -84,9 +89,11 @@ TapiResult ModemLine::Open() {
     });
     WaitUntil([this] { return Talk().Idle() || Talk().Device().Failed(); }, Forever);
     if (!listening || Talk().Device().Failed()) {
+        if (FKnown == Known::Nothing) FKnown = Known::Silence;
         Release();
         return LINEERR_NODEVICE;
     }
+    FKnown = Known::Abilities;
 
     Talk().OnLine = [this](std::string_view line) { Hear(line); };
     Talk().OnEvent = [this](char code) {

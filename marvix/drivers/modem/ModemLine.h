@@ -38,8 +38,12 @@ public:
     void IgnoreCall();
 
 private:
+    enum class Known { Nothing, Silence, Abilities };
+    using Greeting = decltype(&Greet);
+
     [[nodiscard]] AnsiString Name() const;
     void Probe();
+    TapiResult Attach(Greeting greet);
     void Hear(std::string_view line);
     void HearRing();
     void RingingStopped();
@@ -50,7 +54,7 @@ private:
     std::string FPath;
     ModemConfig FConfig;
     Abilities FAbilities;
-    bool FProbed = false;
+    Known FKnown = Known::Nothing;
     std::unique_ptr<Dialogue> FDialogue;
     std::shared_ptr<ModemCall> FCall;
 

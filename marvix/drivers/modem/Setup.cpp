@@ -78,6 +78,11 @@ void Greet(Dialogue& dialogue, const std::function<void(bool)>& then) {
     dialogue.Command(PlainResults, judge, Patience);
 }
 
+void Knock(Dialogue& dialogue, const std::function<void(bool)>& then) {
+    const auto judge = [then](const Answer& answer) { then(answer.Ok()); };
+    dialogue.Command(PlainResults, judge, 500ms);
+}
+
 void Identify(Dialogue& dialogue, Abilities& found) {
     dialogue.Command("AT+FCLASS=?", [&](const Answer& classes) {
         const auto has = [&](std::string_view name) {

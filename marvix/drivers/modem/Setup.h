@@ -27,6 +27,9 @@ void GetAttention(Dialogue& dialogue, Persuasion first, const std::function<void
 /// call, since some then refuse callers for a while.
 void Greet(Dialogue& dialogue, const std::function<void(bool)>& then);
 
+/// Asks once and briefly, which is enough for a modem that has just been switched on.
+void Knock(Dialogue& dialogue, const std::function<void(bool)>& then);
+
 void GoOnHook(Dialogue& dialogue);
 
 /// `found` must outlast the steps.
