@@ -103,7 +103,9 @@ FrameAnswer ReadFrameAnswer(ByteView answer) {
     Unshielder frame;
     std::size_t end = start;
     while (end < answer.size() && frame.Take(answer[end])) ++end;
-    if (end < answer.size()) read.results.erase(start, end + 1 - start);
+    // A frame without its end mark is still arriving, unless the modem has begun a new line.
+    const std::size_t after = end < answer.size() ? end + 1 : read.results.find("\r\n", start);
+    read.results.erase(start, after - start);
     read.frame = ParseFrame(frame.data);
     read.tooShort = !read.frame;
     return read;

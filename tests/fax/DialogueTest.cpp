@@ -144,6 +144,8 @@ TEST_F(Dialogue, Class1Sending) {
          {{"done", {Dis, Cfr, Mcf, Rtp}},
           {"done", {Error, Ok, Dis, Error, Crp, Dis, Cfr, "", Crp, Mcf, Mcf}},
           {"done", {Dis, Cfr, Mcf, Mcf}, {{"AT+FRM=?", {""}}}},
+          {"done", {Final("\x80OK\rERROR"), Cfr, Mcf, Mcf}},
+          {"done", {Dis, Cfr, Mcf, Connect + "\xFF\x13\x8C" + Ok}},
           {"failed 315", {Dis, Cfr, Rtn, Mcf}},
           {"failed 315", {Dis, Cfr, Mcf, Pin}},
           {"failed 315", {Dis, Cfr, Mcf}},
