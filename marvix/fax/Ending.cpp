@@ -90,7 +90,6 @@ void QXFax::cfFaxDone(int result, int call) {
     Raise(OnFaxState, this, TFaxState::fsFaxDone, result, AnsiString());
     if (life.expired() || phone != FLinkedTo || !InFaxMode(phone)) return;
     if (FSession && FSession->FFaxCall == call) return;  // the next fax needs the call
-    phone->cfSetCallHandle(call);
     SendMessage(phone->WindowHandle, WM_QXPHONE_HANGUP, 0, call);
 }
 

@@ -70,9 +70,12 @@ LRESULT QXPhone::cfAnswerMessage(const TMessage& message) {
             cfPHONECALLBACK(FPhoneLink.Device, FPhoneLink.Msg, FPhoneLink.Param1, FPhoneLink.Param2,
                             FPhoneLink.Param3);
             return 0;
-        case WM_QXPHONE_HANGUP:
-            if (message.WParam == 0) cfHangupCall(static_cast<HCALL>(message.LParam));
+        case WM_QXPHONE_HANGUP: {
+            // A call that is over must not displace the next one, and its dial command with it.
+            const auto call = static_cast<HCALL>(message.LParam);
+            if (message.WParam == 0 && !cfNothingToHangUp(call)) cfHangupCall(call);
             return 0;
+        }
         case WM_QXPHONE_PASSTHROUGH:
             return cfPassthrough(true, message.WParam == 1, static_cast<HWND>(message.LParam));
         case WM_QXPHONE_ISPICKUPCALL: return cfIsPickupCall(static_cast<HCALL>(message.WParam));

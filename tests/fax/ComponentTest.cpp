@@ -103,8 +103,14 @@ TEST_F(Loopback, TwoFaxesGoOutAtOnce) {
     Station carol(2), dave(3);
     dave.Receive(folder / "second.tif");
     carol.Send("104", document);
+    bool together = false;
+    alice.fax->OnPageProgress = [&](TObject*, TFaxOperation, int, int, int) {
+        together |= carol.events.back().state == fsSendPageBegin;
+    };
     Run();
     ASSERT_TRUE(carol.Finish() && dave.Finish());
+    EXPECT_TRUE(together);
+    EXPECT_EQ(alice.Outcome() + ", " + carol.Outcome(), "done, done");
     EXPECT_EQ(ReadSheets(received), sheets);
     EXPECT_EQ(ReadSheets(folder / "second.tif"), sheets);
 }
@@ -130,6 +136,36 @@ TEST_F(Loopback, ABusyNumberIsThePhonesNewsAndNoError) {
     ASSERT_TRUE(alice.Finish());
     EXPECT_EQ(alice.Outcome(), "failed");
     EXPECT_THAT(alice.callStates, Contains(TCallState::csBusy));
+}
+
+TEST_F(Loopback, TheNextNumberCanBeDialledAsSoonAsTheCallIsOver) {
+    Document("f", 8);
+    ASSERT_EQ(bob.phone->PickUp(0), 0);
+    Station carol(2), dave(3);
+    carol.Receive(received);
+    dave.Receive(folder / "second.tif");
+
+    std::deque<std::string> numbers = {"102", "103", "104"};  // the first is busy
+    const auto dialNext = [&] {
+        if (numbers.empty()) return;
+        const std::string number = numbers.front();
+        numbers.pop_front();
+        EXPECT_EQ(alice.phone->DialNumber(number, 0), 0);
+    };
+    alice.phone->OnCallState = [&](TObject*, TCallState state, int, int, int) {
+        if (state == TCallState::csDisconnected) dialNext();
+        if (state != TCallState::csWaitingForFaxCommand) return;
+        EXPECT_EQ(alice.fax->FaxSend(document, 1, -1), 0);
+    };
+    // A handler that takes its time, as one that shows a dialog does.
+    alice.onState = [&](TFaxState state, int result) {
+        if (state != fsFaxDone || result != 0) return;
+        EXPECT_EQ(alice.phone->Hangup(), 0);
+        Application.RunUntil([&] { return numbers.empty(); }, 10s);
+    };
+    dialNext();
+    Application.RunUntil([&] { return alice.Texts(fsFaxDone).size() == 3; }, 5min);
+    EXPECT_EQ(alice.Outcome(), "failed, done, done");
 }
 
 TEST_F(Loopback, NobodyAnswersAndNobodySends) {
