@@ -1,5 +1,6 @@
 #include <marvix/filetransfer/Container.h>
 #include <marvix/foundation/Errors.h>
+#include <marvix/platform/base/Utf16.h>
 
 #include <algorithm>
 #include <bit>
@@ -68,7 +69,7 @@ std::optional<Bytes> WriteHeader(const WideString& name, int userValue) {
     Bytes header{WideFormat};
     AppendLittleEndian<std::uint32_t>(header, Signature);
     AppendLittleEndian<std::int32_t>(header, userValue);
-    for (const char16_t unit : name) AppendLittleEndian<char16_t>(header, unit);
+    Append(header, ToUtf16LE(name));
     AppendLittleEndian<char16_t>(header, BothMarks);
     return header;
 }

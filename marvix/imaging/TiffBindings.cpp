@@ -2,6 +2,7 @@
 #include <marvix/imaging/TiffStructure.h>
 #include <marvix/imaging/UnitQXAux1.h>
 #include <marvix/platform/base/Scope.h>
+#include <marvix/platform/base/Utf16.h>
 #include <marvix/platform/drawing/DibSection.h>
 
 #include <tiffio.h>
@@ -231,9 +232,8 @@ int TIFFSetPCharField(TiffFile* tif, int tag, const char* value) {
 }
 
 int TIFFSetPWCharField(TiffFile* tif, int tag, const char16_t* value) {
-    Bytes bytes;
-    do AppendLittleEndian<char16_t>(bytes, *value);
-    while (*value++);
+    Bytes bytes = ToUtf16LE(value);
+    AppendLittleEndian<char16_t>(bytes, 0);
     // The library writes these tags as ASCII alone, so it gets a text that takes up the same room.
     if (!TIFFSetPCharField(tif, tag, std::string(bytes.size() - 1, '?').c_str())) return 0;
     tif->texts[tag] = std::move(bytes);

@@ -1,6 +1,6 @@
 #include <marvix/foundation/Errors.h>
+#include <marvix/platform/base/Utf16.h>
 #include <marvix/serial/BufferIn.h>
-#include <marvix/serial/Utf16.h>
 
 #include <algorithm>
 
@@ -59,7 +59,7 @@ int TBufferIn::FindString(int startPos, std::string_view text, bool caseSensitiv
 }
 
 int TBufferIn::FindUNICODEString(int startPos, const WideString& text, bool caseSensitive) const {
-    return FindString(startPos, AsText(serial::Utf16LE(text)), caseSensitive);
+    return FindString(startPos, AsText(ToUtf16LE(text)), caseSensitive);
 }
 
 int TBufferIn::RemoveSlice(int fromPos, int toPos) {

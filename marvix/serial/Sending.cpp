@@ -1,5 +1,5 @@
+#include <marvix/platform/base/Utf16.h>
 #include <marvix/serial/UnitQXSerialPort.h>
-#include <marvix/serial/Utf16.h>
 
 #include <algorithm>
 
@@ -57,7 +57,7 @@ int QXSerialPort::SendString(std::string_view text) {
 }
 
 int QXSerialPort::SendUNICODEString(const WideString& text) {
-    return SendString(AsText(serial::Utf16LE(text)));
+    return SendString(AsText(ToUtf16LE(text)));
 }
 
 // What SendData has accepted counts as sent, so closing must not simply throw it away.

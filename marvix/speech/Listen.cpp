@@ -1,5 +1,6 @@
 #include <marvix/foundation/FileStream.h>
 #include <marvix/foundation/SoundCards.h>
+#include <marvix/platform/base/Utf16.h>
 #include <marvix/platform/classes/Palette.h>
 #include <marvix/platform/files/FileNames.h>
 #include <marvix/platform/loop/Waits.h>
@@ -13,17 +14,13 @@ namespace {
 using enum TListeningState;
 using enum TListenState;
 
+constexpr const char16_t* ByteOrderMark = u"\uFEFF";
+
 constexpr WPARAM DigitTimer = 1;
 constexpr int DigitTimerMs = 400;
 
 // For the device to come to rest before anybody opens it again.
 constexpr Duration SettlingTime = 200ms;
-
-Bytes AsUtf16File(const WideString& text) {
-    Bytes file{0xFF, 0xFE};
-    for (const char16_t unit : text) AppendLittleEndian<WORD>(file, unit);
-    return file;
-}
 
 int CodeOfActivation(HRESULT result) {
     const bool notEnabled = (result & 0xFFFF) == (E_OUTOFMEMORY & 0xFFFF);
@@ -159,7 +156,7 @@ int QXListen::cfLoadXml() {
     int error = 0;
     const auto file = TQXFileStream::CreateTemporary(GetTempPath() + "we", ".xml", error);
     if (!file) return error;
-    if (!file->WriteAll(AsUtf16File(VoiceCmdXML))) return errors::Failed;
+    if (!file->WriteAll(ToUtf16LE(WideString(ByteOrderMark) + VoiceCmdXML))) return errors::Failed;
     return gfSpeechResult(FGrammar->LoadCmdFromFile(file->FileName));
 }
 

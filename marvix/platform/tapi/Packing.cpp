@@ -1,3 +1,4 @@
+#include <marvix/platform/base/Utf16.h>
 #include <marvix/platform/tapi/Packing.h>
 #include <marvix/platform/tapi/Tapi.h>
 
@@ -54,13 +55,9 @@ constexpr DWORD HookSwitchDevs(bool handset, bool speaker) {
 }  // namespace
 
 Bytes EncodeText(const WideString& text, bool wide) {
-    Bytes bytes;
-    if (wide) {
-        for (const char16_t unit : text) AppendLittleEndian<WORD>(bytes, unit);
-    } else {
-        Append(bytes, AsBytes(text.ToAnsi()));
-    }
-    return bytes;
+    if (wide) return ToUtf16LE(text);
+    const AnsiString narrow = text.ToAnsi();
+    return {narrow.begin(), narrow.end()};
 }
 
 WideString DecodeText(ByteView bytes, bool wide) {
