@@ -8,7 +8,7 @@ namespace marvix::test {
 /// A sound server of the test's own, whose input hears its output. It needs the real clock.
 ///
 /// While it exists, it is the only sound card, ALSA's "default", for this process and for the
-/// programs that it starts. aplay, paplay and parec reach it too.
+/// programs that it starts.
 class PulseAudio {
 public:
     /// The server works in mono at `rate`, and converts what comes in another format.

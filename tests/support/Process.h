@@ -25,7 +25,6 @@ public:
     Process& operator=(const Process&) = delete;
     ~Process();
 
-    [[nodiscard]] int Id() const { return FId; }
     void Signal(int number) const;
 
     /// Its exit status once it has ended; 128 + N after signal N.

@@ -25,7 +25,6 @@ inline constexpr HRESULT S_FALSE = 1;
 inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005U);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154U);
 inline constexpr HRESULT E_OUTOFMEMORY = HResultFromSystemError(14);
-inline constexpr HRESULT E_INVALIDARG = HResultFromSystemError(ERROR_INVALID_PARAMETER);
 
 inline constexpr HRESULT SPERR_UNINITIALIZED = SpeechError(0x01);
 inline constexpr HRESULT SPERR_UNSUPPORTED_FORMAT = SpeechError(0x03);
