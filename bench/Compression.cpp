@@ -3,6 +3,7 @@
 #include <bench/Figures.h>
 #include <tests/peers/Lha.h>
 #include <tests/support/Process.h>
+#include <tests/support/Require.h>
 
 namespace {
 
@@ -10,10 +11,6 @@ using namespace marvix;
 using namespace marvix::test;
 
 constexpr int Runs = 3;
-
-void Check(int code) {
-    if (code != 0) throw std::runtime_error(gfErrorText(code));
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <tests/fax/Sheets.h>
 #include <tests/fax/Station.h>
 #include <tests/peers/IaxModems.h>
+#include <tests/support/Require.h>
 
 #include <iostream>
 
@@ -15,10 +16,6 @@ using namespace marvix::test;
 namespace {
 
 constexpr int Rows = 1100;
-
-void Require(bool condition, const std::string& what) {
-    if (!condition) throw std::runtime_error(what);
-}
 
 Sheet LightPage(unsigned seed) {
     Sheet sheet = MakeSheet(seed, false, 300);

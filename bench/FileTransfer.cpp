@@ -8,6 +8,7 @@
 #include <tests/peers/NullModem.h>
 #include <tests/support/Files.h>
 #include <tests/support/Process.h>
+#include <tests/support/Require.h>
 
 #include <sys/resource.h>
 
@@ -18,10 +19,6 @@ using namespace marvix::test;
 
 constexpr int BitRate = 115200;
 constexpr int FileSize = 128 * 1024;
-
-void Require(bool condition) {
-    if (!condition) throw std::runtime_error("The transfer failed");
-}
 
 double ChildrenCpuSeconds() {
     rusage usage{};
@@ -56,10 +53,10 @@ Outcome Paced(const CommandLine& sender, const CommandLine& receiver) {
     Application.RunFor(500ms);
     const bench::Cost cost = bench::Measure([&] {
         Process sending(sender, on(sender, from, cable.near, near));
-        Require(sending.Wait() == 0);
+        Require(sending.Wait() == 0, "The sender failed");
     });
     const double cpuBetween = ChildrenCpuSeconds();
-    Require(receiving.Wait() == 0 && ReadBytes(to / "data") == data);
+    Require(receiving.Wait() == 0 && ReadBytes(to / "data") == data, "The file did not arrive");
     return {FileSize / cost.seconds, 100 * (cpuBetween - cpuBefore) / cost.seconds,
             100 * (ChildrenCpuSeconds() - cpuBetween) / cost.seconds};
 }
@@ -75,7 +72,7 @@ double MemoryFor(std::size_t size) {
     for (int i = 0; i < 2; ++i) {
         ports[i].ManualSettings.Port = static_cast<TPortNumber>(i);
         ports[i].MaxReceiveSize = ports[i].MaxSendSize = 8192;
-        Require(ports[i].Open(0) == 0);
+        Check(ports[i].Open(0));
         ends[i].Transfer.LinkedTo = &ports[i];
     }
     bool done = false;
@@ -84,8 +81,9 @@ double MemoryFor(std::size_t size) {
         done |= state == TTransferState::tsFileReceiveDone;
     };
     return bench::PeakGrowthMiB([&] {
-        Require(ends[1].TransferListenMode(true) == 0 && ends[0].TransferSend(source) == 0);
-        Require(Application.RunUntil([&] { return done; }, 120s));
+        Check(ends[1].TransferListenMode(true));
+        Check(ends[0].TransferSend(source));
+        Require(Application.RunUntil([&] { return done; }, 120s), "The transfer did not end");
     });
 }
 

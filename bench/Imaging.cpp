@@ -4,16 +4,14 @@
 #include <bench/Figures.h>
 #include <tests/support/Files.h>
 #include <tests/support/Process.h>
+#include <tests/support/Require.h>
 
 namespace {
 
 using namespace marvix;
+using marvix::test::Check;
 
 constexpr int Pages = 50;
-
-void Check(int error) {
-    if (error != 0) throw std::runtime_error("error " + std::to_string(error));
-}
 
 void WriteLetter(const std::string& name) {
     const std::string program =

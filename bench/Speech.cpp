@@ -4,19 +4,18 @@
 #include <marvix/speech/UnitQXSpeak.h>
 
 #include <bench/Figures.h>
+#include <tests/support/Require.h>
 #include <tests/support/SoundCard.h>
 
 namespace marvix {
 namespace {
 
+using marvix::test::Check;
+
 constexpr int WideBandVoices = 4;
 constexpr const char* Digits[] = {"zero", "one", "two",   "three", "four",
                                   "five", "six", "seven", "eight", "nine"};
 constexpr const char* OtherSpeech[] = {"yes", "sorry", "Friday", "operator", "hold on", "I forget"};
-
-void Check(int error) {
-    if (error != 0) throw Exception(gfErrorText(error));
-}
 
 struct Call {
     Call() {

@@ -5,6 +5,7 @@
 #include <bench/Figures.h>
 #include <tests/support/Files.h>
 #include <tests/support/Process.h>
+#include <tests/support/Require.h>
 #include <tests/support/SoundCard.h>
 
 #include <algorithm>
@@ -14,10 +15,6 @@ namespace {
 
 using namespace marvix;
 using namespace marvix::test;
-
-void Check(int error) {
-    if (error) throw Exception(gfErrorText(error));
-}
 
 /// One end of a call: it plays a prompt with a background, and records what it hears.
 struct End {

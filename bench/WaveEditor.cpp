@@ -3,14 +3,11 @@
 #include <bench/Figures.h>
 #include <tests/support/Files.h>
 #include <tests/support/Process.h>
+#include <tests/support/Require.h>
 
 using namespace marvix;
 
 namespace {
-
-void Load(QXWaveEditor& editor, const std::string& file, float zoom) {
-    if (const int error = editor.WaveLoad(file, zoom)) throw Exception(editor.GetErrorMsg(error));
-}
 
 /// From the mouse message to the finished pixels.
 double MillisecondsPerDragStep(QXWaveEditor& editor) {
@@ -38,7 +35,7 @@ int main() {
 
     QXWaveEditor editor;
     editor.SetSize(1920, 300);
-    const auto load = [&] { Load(editor, file, 100); };
+    const auto load = [&] { marvix::test::Check(editor.WaveLoad(file, 100)); };
     bench::Report("memory to load 100 MB into 1920 x 300 pixels", bench::PeakGrowthMiB(load), "MiB",
                   "about twice the view's 1.6 MiB");
     bench::Compare("loading 100 MB", bench::BestSeconds(5, load), "sox stat",
@@ -48,7 +45,7 @@ int main() {
                                       }),
                    "s", "ratio at most 0.5");
     for (const int zoom : {100, 500}) {
-        Load(editor, file, static_cast<float>(zoom));
+        marvix::test::Check(editor.WaveLoad(file, static_cast<float>(zoom)));
         bench::Report("a step of a drag, 1920 x 300 pixels, zoom " + std::to_string(zoom),
                       MillisecondsPerDragStep(editor), "ms", "at most 16");
     }

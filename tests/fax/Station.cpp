@@ -1,31 +1,23 @@
 #include <tests/fax/Station.h>
+#include <tests/support/Require.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace marvix::test {
-namespace {
-
-void Require(int code) {
-    if (code != 0) throw std::runtime_error(std::to_string(code) + ": " + gfErrorText(code));
-}
-
-}  // namespace
-
 Station::Station(int line, TMediaMode mode) {
     phone->MediaMode = mode;
     phone->OnCallState = [this](TObject*, TCallState state, int, int, int) {
         callStates.push_back(state);
         if (!FStart) return;
         if (state == TCallState::csRing) static_cast<void>(phone->Answer(0));
-        if (state == TCallState::csWaitingForFaxCommand) Require(std::exchange(FStart, {})());
+        if (state == TCallState::csWaitingForFaxCommand) Check(std::exchange(FStart, {})());
     };
     fax->LinkedTo = phone.get();
     fax->OnFaxState = [this](TObject*, TFaxState state, int param1, const AnsiString& text) {
         events.push_back({state, param1, text});
         Raise(onState, state, param1);
     };
-    Require(phone->LineActive(line, true));
+    Check(phone->LineActive(line, true));
 }
 
 void Station::Expect(std::function<int()> start) {
@@ -36,7 +28,7 @@ void Station::Expect(std::function<int()> start) {
 
 void Station::Send(const std::string& number, const std::string& tiff) {
     Expect([this, tiff] { return fax->FaxSend(tiff, 1, -1); });
-    Require(phone->DialNumber(number, 0));
+    Check(phone->DialNumber(number, 0));
 }
 
 void Station::Receive(const std::string& tiff) {
@@ -45,7 +37,7 @@ void Station::Receive(const std::string& tiff) {
 
 void Station::PickUpAndReceive(const std::string& tiff) {
     Receive(tiff);
-    Require(phone->PickUp(0));
+    Check(phone->PickUp(0));
 }
 
 bool Station::Idle() const {

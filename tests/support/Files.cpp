@@ -74,6 +74,12 @@ Bytes RandomBytes(std::size_t count, unsigned seed) {
     return bytes;
 }
 
+Bytes Joined(std::initializer_list<ByteView> parts) {
+    Bytes whole;
+    for (const ByteView part : parts) Append(whole, part);
+    return whole;
+}
+
 FullDiskAt::FullDiskAt(std::size_t bytes) : FPrevious(ExchangeFileSizeLimit(bytes)) {
     std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -38,6 +38,8 @@ bool Exists(const std::string& path);
 
 Bytes RandomBytes(std::size_t count, unsigned seed = 1);
 
+Bytes Joined(std::initializer_list<ByteView> parts);
+
 /// While one exists, the disk is full for any file of this process that reaches `bytes`.
 class FullDiskAt {
 public:

@@ -1,5 +1,6 @@
 #include <marvix/platform/loop/Devices.h>
 
+#include <tests/support/Files.h>
 #include <tests/support/SoundCard.h>
 
 #include <algorithm>
@@ -60,28 +61,30 @@ Samples WithoutSilence(Samples samples) {
     return samples;
 }
 
-Bytes WaveImage(ByteView samples, const SampleFormat& format) {
+Bytes Chunk(std::string_view id, ByteView content) {
+    Bytes header(id.begin(), id.end());
+    AppendLittleEndian<DWORD>(header, content.size());
+    return Joined({header, content, Bytes(content.size() % 2)});
+}
+
+Bytes FormatChunk(const SampleFormat& format) {
     const WAVEFORMATEX record = FormatRecord(format);
-    const auto size = static_cast<DWORD>(samples.size());
-    Bytes image;
-    Append(image, AsBytes("RIFF"));
-    AppendLittleEndian<DWORD>(image, 36 + size + size % 2);
-    Append(image, AsBytes("WAVEfmt "));
-    AppendLittleEndian<DWORD>(image, 16);
-    for (const WORD field : {record.wFormatTag, record.nChannels}) {
-        AppendLittleEndian<WORD>(image, field);
-    }
-    for (const DWORD field : {record.nSamplesPerSec, record.nAvgBytesPerSec}) {
-        AppendLittleEndian<DWORD>(image, field);
-    }
-    for (const WORD field : {record.nBlockAlign, record.wBitsPerSample}) {
-        AppendLittleEndian<WORD>(image, field);
-    }
-    Append(image, AsBytes("data"));
-    AppendLittleEndian<DWORD>(image, size);
-    Append(image, samples);
-    image.resize(image.size() + size % 2);
-    return image;
+    Bytes fields;
+    AppendLittleEndian<WORD>(fields, record.wFormatTag);
+    AppendLittleEndian<WORD>(fields, record.nChannels);
+    AppendLittleEndian<DWORD>(fields, record.nSamplesPerSec);
+    AppendLittleEndian<DWORD>(fields, record.nAvgBytesPerSec);
+    AppendLittleEndian<WORD>(fields, record.nBlockAlign);
+    AppendLittleEndian<WORD>(fields, record.wBitsPerSample);
+    return Chunk("fmt ", fields);
+}
+
+Bytes Riff(std::initializer_list<ByteView> chunks, std::string_view form) {
+    return Chunk("RIFF", Joined({AsBytes(form), Joined(chunks)}));
+}
+
+Bytes WaveImage(ByteView samples, const SampleFormat& format) {
+    return Riff({FormatChunk(format), Chunk("data", samples)});
 }
 
 Bytes WaveSamples(ByteView image) {

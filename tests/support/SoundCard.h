@@ -20,6 +20,11 @@ double ToneShare(const Samples& samples, double hertz, int rate = 8000);
 /// `samples` without the zeros at its ends.
 Samples WithoutSilence(Samples samples);
 
+/// The pieces of a RIFF file. A chunk has its pad byte.
+Bytes Chunk(std::string_view id, ByteView content);
+Bytes FormatChunk(const SampleFormat& format);
+Bytes Riff(std::initializer_list<ByteView> chunks, std::string_view form = "WAVE");
+
 /// A WAVE file with the usual header of 44 bytes.
 Bytes WaveImage(ByteView samples, const SampleFormat& format = {});
 

@@ -39,12 +39,6 @@ struct Voice : QXVoice {
     Reports reports;
 };
 
-inline Bytes Joined(std::initializer_list<ByteView> parts) {
-    Bytes all;
-    for (const ByteView part : parts) Append(all, part);
-    return all;
-}
-
 inline Bytes Part(const Bytes& bytes, int first, int count) {
     return {bytes.begin() + first, bytes.begin() + first + count};
 }

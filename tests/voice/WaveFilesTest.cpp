@@ -6,20 +6,8 @@ namespace {
 
 using WaveFiles = VoiceOnCard;
 
-Bytes Chunk(std::string_view id, ByteView content) {
-    Bytes chunk(id.begin(), id.end());
-    AppendLittleEndian<DWORD>(chunk, content.size());
-    Append(chunk, content);
-    chunk.resize(chunk.size() + content.size() % 2);
-    return chunk;
-}
-
-Bytes Riff(std::initializer_list<ByteView> chunks, std::string_view form = "WAVE") {
-    return Chunk("RIFF", Joined({AsBytes(form), Joined(chunks)}));
-}
-
 TEST_F(WaveFiles, EachDefectHasItsCodeOnDiskAndInMemory) {
-    const Bytes fields = Part(WaveImage({}, {22050, 2, 8}), 20, 16);
+    const Bytes fields = Part(FormatChunk({22050, 2, 8}), 8, 16);
     Bytes floating = fields;
     floating[0] = 3;
     const Bytes format = Chunk("fmt ", fields), data = Chunk("data", Bytes(6));

@@ -32,7 +32,7 @@ protected:
         Process sox({"sox", file, "-t", "raw", "-"});
         EXPECT_EQ(sox.Join(), 0);
         EXPECT_EQ(sox.Errors(), "");
-        return Join({AsBytes(sox.Output())});
+        return Joined({AsBytes(sox.Output())});
     }
 
     ScratchFolder temporary;
@@ -80,22 +80,22 @@ TEST_P(EachFormat, Delete) {
     ExpectFile(Frames(0, 4001));
     SelectFrames(100, 1099);
     ASSERT_EQ(editor.EditDelete(), 0);
-    ExpectFile(Join({Frames(0, 100), Frames(1100, 4001)}));
+    ExpectFile(Joined({Frames(0, 100), Frames(1100, 4001)}));
 }
 
 TEST_P(EachFormat, InsertAndAppend) {
     const std::string source = folder.Write("source.wav", ImageOf(other, Chunk("LIST", Bytes(8))));
     ASSERT_EQ(editor.InsertFromFile(source, 101 * frame - 1), 0);
-    ExpectFile(Join({Frames(0, 100), other, Frames(100, 5000)}));
+    ExpectFile(Joined({Frames(0, 100), other, Frames(100, 5000)}));
     ASSERT_EQ(editor.InsertFromFile(source, -1), 0);
-    ExpectFile(Join({Frames(0, 100), other, Frames(100, 5000), other}));
+    ExpectFile(Joined({Frames(0, 100), other, Frames(100, 5000), other}));
 }
 
 TEST_P(EachFormat, CutPasteAndCopyToFile) {
     SelectFrames(1000, 2999);
     ASSERT_EQ(editor.EditCut(), 0);
     ASSERT_EQ(editor.EditPasteAt(0), 0);
-    ExpectFile(Join({Frames(1000, 3000), Frames(0, 1000), Frames(3000, 5000)}));
+    ExpectFile(Joined({Frames(1000, 3000), Frames(0, 1000), Frames(3000, 5000)}));
     ASSERT_EQ(editor.CopyToFile(folder / "block.wav"), 0);
     EXPECT_TRUE(ReadBySox(folder / "block.wav") == Frames(1000, 3000));
 }
@@ -175,7 +175,7 @@ TEST_F(Editing, TheClipboardHoldsAWholeWaveAndEveryEditorHearsOfIt) {
     EXPECT_TRUE(editor.CanPaste());
     EXPECT_FALSE(first.CanPaste());
 
-    const Bytes format = Join({Slice(FormatChunk(Mono16), 8, 24), Bytes(2)});
+    const Bytes format = Joined({Slice(FormatChunk(Mono16), 8, 24), Bytes(2)});
     EXPECT_EQ(*HandleAs<HGLOBAL>(Clipboard().GetAsHandle(CF_WAVE)),
               Riff({Chunk("fmt ", format), Chunk("fact", Bytes{10, 0, 0, 0}),
                     Chunk("data", Slice(samples, 10, 30))}));

@@ -62,26 +62,4 @@ protected:
     const HWND window = editor.Handle;
 };
 
-inline Bytes Join(std::initializer_list<ByteView> parts) {
-    Bytes whole;
-    for (const ByteView part : parts) Append(whole, part);
-    return whole;
-}
-
-/// A RIFF chunk, with its pad byte.
-inline Bytes Chunk(std::string_view id, ByteView content) {
-    Bytes chunk = Join({AsBytes(id)});
-    AppendLittleEndian<DWORD>(chunk, content.size());
-    return Join({chunk, content, Bytes(content.size() % 2)});
-}
-
-inline Bytes Riff(std::initializer_list<ByteView> chunks) {
-    return Chunk("RIFF", Join({AsBytes("WAVE"), Join(chunks)}));
-}
-
-inline Bytes FormatChunk(const SampleFormat& format) {
-    const Bytes image = WaveImage({}, format);
-    return Chunk("fmt ", ByteView(image).subspan(20, 16));
-}
-
 }  // namespace marvix::test
