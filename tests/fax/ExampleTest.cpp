@@ -8,6 +8,7 @@ namespace {
 class FaxExample : public testing::Test, protected FaxFiles {};
 
 TEST_F(FaxExample, LoopsBack) {
+    if (!ExamplesAreBuilt()) GTEST_SKIP();
     EXPECT_THAT(OutputOf({Example("fax"), "loopback", Document("fn"), received}),
                 HasSubstr("102: receiving page 2"));
     EXPECT_EQ(ReadSheets(received), sheets);
@@ -18,6 +19,7 @@ TEST_F(FaxExample, LoopsBack) {
 }
 
 TEST_F(FaxExample, SendsAndReceivesThroughModems) {
+    if (!ExamplesAreBuilt()) GTEST_SKIP();
     const Class2Modem::Pair modems = Class2Modem::MakePair();
     for (const auto& modem : modems) modem->classes = "0,2";
     const auto behind = [&](int modem) {

@@ -232,6 +232,7 @@ TEST_F(Container, ExtensionsAndFileNames) {
 }
 
 TEST_F(Container, ThePackExample) {
+    if (!ExamplesAreBuilt()) GTEST_SKIP();
     EXPECT_THAT(OutputOf({Example("pack"), "compress", source, "packed"}, {.folder = out.Path()}),
                 HasSubstr("100%"));
     OutputOf({Example("pack"), "expand", out / "packed", "again"}, {.folder = folder.Path()});

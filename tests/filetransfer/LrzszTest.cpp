@@ -261,6 +261,7 @@ INSTANTIATE_TEST_SUITE_P(, DamagedLrzsz,
                          [](const auto& test) { return test.param.what; });
 
 TEST_F(Lrzsz, TheZmodemExample) {
+    if (!ExamplesAreBuilt()) GTEST_SKIP();
     port->Close();
     const ProcessOptions onCable{.environment = {"MARVIX_COM1=" + cable.near.Path()}};
     const std::string a = outbox.Write("a", RandomBytes(5000));

@@ -139,6 +139,7 @@ TEST_F(VoiceModem, LendsTheModemOutInTheMiddleOfARecording) {
 }
 
 TEST(AnsweringMachine, TakesAMessage) {
+    if (!ExamplesAreBuilt()) GTEST_SKIP();
     const ScratchFolder folder;
     OutputOf({"sox", "-n", "-r", "11025", "-b", "16", folder / "hello.wav", "synth", "0.5", "sine",
               "440"});

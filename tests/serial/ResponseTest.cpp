@@ -95,6 +95,7 @@ TEST_F(Responses, SpanBlocksWhileTheTimeOutWaits) {
 }
 
 TEST(ModemChat, TalksToIaxmodem) {
+    if (!ExamplesAreBuilt()) GTEST_SKIP();
     const IaxModems modems;
     if (!modems.Running()) GTEST_SKIP() << IaxModems::WhyNot();
     EXPECT_EQ(OutputOf({Example("modem-chat"), "ATE0", "AT+FCLASS=?", "AT+FCLASS=7"},

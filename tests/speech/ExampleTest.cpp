@@ -5,6 +5,7 @@ namespace marvix::test {
 namespace {
 
 TEST(SpeechExample, OneCopyHearsAnotherThroughAlsa) {
+    if (!ExamplesAreBuilt()) GTEST_SKIP();
     const PulseAudio server;
     Process listening({Example("speech"), "listen", "Good Morning", "Stop the music"});
 

@@ -100,4 +100,8 @@ std::string Example(const std::string& name) {
     return MARVIX_EXAMPLES_DIR "/" + name;
 }
 
+bool ExamplesAreBuilt() {
+    return MARVIX_EXAMPLES;
+}
+
 }  // namespace marvix::test

@@ -54,5 +54,6 @@ std::string OutputOf(const CommandLine& command, const ProcessOptions& options =
 
 /// The path of one of the package's example programs.
 std::string Example(const std::string& name);
+bool ExamplesAreBuilt();
 
 }  // namespace marvix::test
