@@ -7,6 +7,17 @@
 # MarvixPkg4 has 32-bit stream positions, so each room is compiled a second time for it. Drivers
 # know nothing of streams, and are compiled once.
 
+# Symbols marked unique would keep the library from ever being unloaded.
+set(MARVIX_ROOM_OPTIONS -pthread -fno-semantic-interposition $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+
+# Reading these takes longer than compiling most of our files, so it is done once. The debug preset
+# goes without, and so shows a missing #include.
+file(CONFIGURE OUTPUT Empty.cpp CONTENT "")
+add_library(standard_headers OBJECT ${PROJECT_BINARY_DIR}/Empty.cpp)
+target_compile_options(standard_headers PRIVATE ${MARVIX_ROOM_OPTIONS})
+target_precompile_headers(standard_headers PRIVATE
+    <algorithm> <array> <chrono> <deque> <functional> <map> <memory> <optional> <span> <string> <vector>)
+
 function(marvix_room)
     cmake_parse_arguments(PARSE_ARGV 0 ARG "DRIVER" "" "USES;PKG_CONFIG;LIBRARIES")
     file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -34,9 +45,8 @@ function(marvix_room)
     foreach(target IN LISTS targets)
         add_library(${target} OBJECT)
         target_link_libraries(${target} PRIVATE ${room}_headers ${ARG_LIBRARIES})
-        # Symbols marked unique would keep the library from ever being unloaded.
-        target_compile_options(${target} PRIVATE -fno-semantic-interposition
-                               $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+        target_compile_options(${target} PRIVATE ${MARVIX_ROOM_OPTIONS})
+        target_precompile_headers(${target} REUSE_FROM standard_headers)
     endforeach()
     if(TARGET ${room}_objects32)
         target_compile_definitions(${room}_objects32 PRIVATE MARVIX_32BIT_STREAMS)
