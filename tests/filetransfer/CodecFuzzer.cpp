@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto goOn = [](auto, auto) { return true; };
     source.SetPointer(input);
-    unpacked.Clear();
+    unpacked.SetPointer({});
     if (lh5::Compress(source, packed, goOn) != 0) std::abort();
     packed.Position = 0;
     if (lh5::Expand(packed, unpacked, goOn) != 0) std::abort();

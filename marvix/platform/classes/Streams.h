@@ -79,8 +79,6 @@ public:
     /// use, and is never written: a stream that is changed takes a copy first.
     void SetPointer(ByteView block);
 
-    void Clear() { SetPointer({}); }
-
 private:
     bool Resize(std::int64_t size);
 
