@@ -154,7 +154,7 @@ void Class1Receiver::AwaitTraining() {
     const TimePoint gapEnds = DeadlineAfter(CarrierGap);
     Report(fsTraining);
     Sleep(gapEnds - Clock::now());
-    Send(DataCommand("AT+FRM=", ModulationOf(FTerms.rate).longTraining), fst170, 15000ms);
+    Send(DataCommand("AT+FRM=", ModulationOf(FTerms.FFaxRate).longTraining), fst170, 15000ms);
 }
 
 void Class1Receiver::CheckTraining() {
@@ -182,12 +182,12 @@ void Class1Receiver::RepeatTrainingAnswer() {
 void Class1Receiver::ListenForPage() {
     FRetryCount = 0;
     Sleep(CarrierGap);
-    Send(DataCommand("AT+FRM=", ModulationOf(FTerms.rate).shortTraining), fst200, 9000ms);
+    Send(DataCommand("AT+FRM=", ModulationOf(FTerms.FFaxRate).shortTraining), fst200, 9000ms);
 }
 
 void Class1Receiver::RepeatListening() {
     if (FRetryCount++ == 1) Fail(errors::FaxProtocol);
-    Send(DataCommand("AT+FRM=", ModulationOf(FTerms.rate).shortTraining), fst200, 9000ms);
+    Send(DataCommand("AT+FRM=", ModulationOf(FTerms.FFaxRate).shortTraining), fst200, 9000ms);
 }
 
 void Class1Receiver::AfterPageCarrier() {

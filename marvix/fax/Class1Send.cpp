@@ -142,7 +142,7 @@ void Class1Sender::ReadCapabilitiesFrame() {
     if (frame.type == Fcf::DIS) {
         FFrameSeen = true;
         FTerms = ReadCapabilities(frame.information);
-        FTerms.rate = std::max(FTerms.rate, FRateFloor);
+        FTerms.FFaxRate = std::max(FTerms.FFaxRate, FRateFloor);
     }
     if (frame.type == Fcf::CSI) ReportRemoteID(ReadIdentification(frame.information));
     if (frame.type == Fcf::DCN) Fail(errors::FaxAbortedByRemote);
@@ -165,12 +165,12 @@ void Class1Sender::BeginChoice() {
 void Class1Sender::SendChoice() {
     if (FFinalCode == errors::FaxTrainingFailed) return Send(FrameForModem(Fcf::DCN), fst670);
     cfFireBPSRateMessage();
-    FTerms.fine = IsFine(FPageNumber);
+    FTerms.FFine = IsFine(FPageNumber);
     Send(FrameForModem(Fcf::DCS, WriteChoice(FTerms)), fst550);
 }
 
 void Class1Sender::RequestTrainingCarrier() {
-    Send(DataCommand("AT+FTM=", ModulationOf(FTerms.rate).longTraining), fst580);
+    Send(DataCommand("AT+FTM=", ModulationOf(FTerms.FFaxRate).longTraining), fst580);
 }
 
 void Class1Sender::SendTraining() {
@@ -199,7 +199,7 @@ void Class1Sender::ReadTrainingAnswer() {
 void Class1Sender::AfterFailedTraining() {
     Report(fsTrainingFailed);
     Report(fsNegotiating);
-    if (FTerms.rate == br2400) FFinalCode = errors::FaxTrainingFailed;
+    if (FTerms.FFaxRate == br2400) FFinalCode = errors::FaxTrainingFailed;
     StepDown();
     Send(TransmitFrame, fst540);
 }
@@ -207,7 +207,7 @@ void Class1Sender::AfterFailedTraining() {
 /// Usually the receiver has missed our DCS and repeats its DIS.
 void Class1Sender::AfterUnexpectedAnswer() {
     StepDown();
-    if (--FOtherFrameRetries == 0 || FTerms.rate == br2400) Fail(errors::FaxBadResponse);
+    if (--FOtherFrameRetries == 0 || FTerms.FFaxRate == br2400) Fail(errors::FaxBadResponse);
     FStage = fst510;
     ReadCapabilitiesFrame();
 }
@@ -215,11 +215,11 @@ void Class1Sender::AfterUnexpectedAnswer() {
 void Class1Sender::StepDown() {
     static constexpr TBaudRate Next[] = {brV17_12000, brV17_9600, br7200, br7200,
                                          br7200,      br4800,     br2400, br2400};
-    FTerms.rate = Next[static_cast<int>(FTerms.rate)];
+    FTerms.FFaxRate = Next[static_cast<int>(FTerms.FFaxRate)];
 }
 
 void Class1Sender::RequestPageCarrier() {
-    Send(DataCommand("AT+FTM=", ModulationOf(FTerms.rate).shortTraining), fst605);
+    Send(DataCommand("AT+FTM=", ModulationOf(FTerms.FFaxRate).shortTraining), fst605);
 }
 
 void Class1Sender::SendPage() {

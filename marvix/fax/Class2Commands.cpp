@@ -40,9 +40,9 @@ std::string Class2Words::LocalIDCommand(std::string_view faxID) const {
 std::string ParameterCommand(std::string_view command, const Terms& terms) {
     // The others: 215 mm wide, of any length, no error correction, no files, no scan time.
     std::string values = "r,b,0,2,c,0,0,0\r";
-    values[0] = terms.fine ? '1' : '0';
+    values[0] = terms.FFine ? '1' : '0';
     values[2] = static_cast<char>('0' + terms.BitsPerSecond() / 2400 - 1);
-    values[8] = terms.twoDimensional ? '1' : '0';
+    values[8] = terms.FTwoDimensional ? '1' : '0';
     return std::string(command) + values;
 }
 

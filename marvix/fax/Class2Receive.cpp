@@ -75,9 +75,9 @@ void Class2Receiver::TimeOut() {
 }
 
 void Class2Receiver::SendParameters() {
-    const Terms offer{.rate = RateFloorOf(Settings().MaxSpeedLimit),
-                      .fine = true,
-                      .twoDimensional = !Heard("ERROR") && OffersTwoDimensional(Reply())};
+    const Terms offer{.FFaxRate = RateFloorOf(Settings().MaxSpeedLimit),
+                      .FFine = true,
+                      .FTwoDimensional = !Heard("ERROR") && OffersTwoDimensional(Reply())};
     Send(ParameterCommand(FWords.receivingParameters, offer), IsClass20() ? fst1020 : fst1030);
 }
 

@@ -103,7 +103,8 @@ bool Class2Sender::Confirmed(std::string_view ok) const {
 }
 
 void Class2Sender::SendParameters(TFaxStage stage, Milliseconds timeOut) {
-    const Terms wish{.rate = RateFloorOf(Settings().MaxSpeedLimit), .fine = IsFine(FPageNumber)};
+    const Terms wish{.FFaxRate = RateFloorOf(Settings().MaxSpeedLimit),
+                     .FFine = IsFine(FPageNumber)};
     Send(ParameterCommand(FWords.sendingParameters, wish), stage, timeOut);
 }
 

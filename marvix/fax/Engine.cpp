@@ -68,7 +68,7 @@ void Engine::ReportRemoteID(const AnsiString& id) {
 }
 
 void Engine::cfFireBPSRateMessage() {
-    if (std::exchange(FReportedRate, FTerms.rate) == FTerms.rate) return;
+    if (std::exchange(FReportedRate, FTerms.FFaxRate) == FTerms.FFaxRate) return;
     Report(fsBPSRate, 0, std::to_string(FTerms.BitsPerSecond()));
 }
 

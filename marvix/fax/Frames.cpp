@@ -143,18 +143,18 @@ Bytes WriteCapabilities(TBaudRate fastest) {
 }
 
 Terms ReadCapabilities(ByteView information) {
-    return {.rate = FastestOffered[Rate.In(information)],
-            .lengthLimited = !UnlimitedLength.In(information),
-            .scanTime = ScanTimes[MinimumScanTime.In(information)]};
+    return {.FFaxRate = FastestOffered[Rate.In(information)],
+            .FLengthLimited = !UnlimitedLength.In(information),
+            .FScanTime = ScanTimes[MinimumScanTime.In(information)]};
 }
 
 Bytes WriteChoice(const Terms& terms) {
     Bytes information(FieldBytes);
     Receiving.Set(information, 1);
-    Rate.Set(information, ChosenRates[static_cast<int>(terms.rate)].first);
-    Fine.Set(information, terms.fine);
-    TwoDimensional.Set(information, terms.twoDimensional);
-    UnlimitedLength.Set(information, !terms.lengthLimited);
+    Rate.Set(information, ChosenRates[static_cast<int>(terms.FFaxRate)].first);
+    Fine.Set(information, terms.FFine);
+    TwoDimensional.Set(information, terms.FTwoDimensional);
+    UnlimitedLength.Set(information, !terms.FLengthLimited);
     MinimumScanTime.Set(information, ScanTimeCode(terms.LineMilliseconds()));
     return information;
 }
@@ -162,9 +162,9 @@ Bytes WriteChoice(const Terms& terms) {
 std::optional<Terms> ReadChoice(ByteView information) {
     for (const auto& [code, rate] : ChosenRates) {
         if (code != Rate.In(information)) continue;
-        return Terms{.rate = rate,
-                     .fine = Fine.In(information) != 0,
-                     .twoDimensional = TwoDimensional.In(information) != 0};
+        return Terms{.FFaxRate = rate,
+                     .FFine = Fine.In(information) != 0,
+                     .FTwoDimensional = TwoDimensional.In(information) != 0};
     }
     return {};
 }

@@ -152,21 +152,21 @@ Bytes WrapInTiff(const Strip& strip, const Terms& terms) {
     const std::size_t resolutions = directory + 2 + 12 * Entries + 4;
     const auto lines = static_cast<std::size_t>(strip.lines);
     const Entry entries[Entries] = {
-        {254, Long, 0},                     // NewSubfileType
-        {256, Short, PageWidth},            // ImageWidth
-        {257, Long, lines},                 // ImageLength
-        {258, Short, 1},                    // BitsPerSample
-        {259, Short, 3},                    // Compression: T.4
-        {262, Short, 0},                    // PhotometricInterpretation: 0 is white
-        {273, Long, Header},                // StripOffsets
-        {277, Short, 1},                    // SamplesPerPixel
-        {278, Long, lines},                 // RowsPerStrip
-        {279, Long, stripSize},             // StripByteCounts
-        {282, Rational, resolutions},       // XResolution
-        {283, Rational, resolutions + 8},   // YResolution
-        {284, Short, 1},                    // PlanarConfiguration
-        {292, Long, terms.twoDimensional},  // T4Options
-        {296, Short, 2},                    // ResolutionUnit: inch
+        {254, Long, 0},                      // NewSubfileType
+        {256, Short, PageWidth},             // ImageWidth
+        {257, Long, lines},                  // ImageLength
+        {258, Short, 1},                     // BitsPerSample
+        {259, Short, 3},                     // Compression: T.4
+        {262, Short, 0},                     // PhotometricInterpretation: 0 is white
+        {273, Long, Header},                 // StripOffsets
+        {277, Short, 1},                     // SamplesPerPixel
+        {278, Long, lines},                  // RowsPerStrip
+        {279, Long, stripSize},              // StripByteCounts
+        {282, Rational, resolutions},        // XResolution
+        {283, Rational, resolutions + 8},    // YResolution
+        {284, Short, 1},                     // PlanarConfiguration
+        {292, Long, terms.FTwoDimensional},  // T4Options
+        {296, Short, 2},                     // ResolutionUnit: inch
     };
 
     Bytes file{'I', 'I', 42, 0};
@@ -181,7 +181,7 @@ Bytes WrapInTiff(const Strip& strip, const Terms& terms) {
         AppendLittleEndian<std::uint32_t>(file, entry.value);
     }
     AppendLittleEndian<std::uint32_t>(file, 0);  // no next directory
-    for (const int dotsPerInch : {200, terms.fine ? 200 : 100}) {
+    for (const int dotsPerInch : {200, terms.FFine ? 200 : 100}) {
         AppendLittleEndian<std::uint32_t>(file, dotsPerInch);
         AppendLittleEndian<std::uint32_t>(file, 1);
     }
@@ -191,7 +191,7 @@ Bytes WrapInTiff(const Strip& strip, const Terms& terms) {
 Bytes PageForModem(ByteView strip, const Terms& terms, TFaxClass faxClass) {
     Bytes page = FillShortLines(strip, terms);
     // A class 2 modem ends the page itself.
-    if (faxClass != TFaxClass::fcClass2) AppendEndOfPage(page, terms.twoDimensional);
+    if (faxClass != TFaxClass::fcClass2) AppendEndOfPage(page, terms.FTwoDimensional);
 
     Bytes shielded;
     for (std::size_t i = 0; i < page.size(); ++i) {

@@ -42,28 +42,27 @@ int PagesToSend::cfLoadFAXStreamFromPage(int pageIndex, const Terms& terms, TFax
                                          Bytes& lineData) {
     using enum TQXITIFFCompression;
     TTIFFGraphic& page = FPagesToSend[pageIndex];
-    if (terms.lengthLimited) FitToA4(page, IsFine(pageIndex));
+    if (terms.FLengthLimited) FitToA4(page, IsFine(pageIndex));
 
     TMemoryStream coded;
-    page.Compression = terms.twoDimensional ? qxitcMR : qxitcMH;
+    page.Compression = terms.FTwoDimensional ? qxitcMR : qxitcMH;
     page.SaveToStream(&coded);
     if (page.LastError == 0) lineData = PageForModem(StripOf(coded.Memory()), terms, faxClass);
     return page.LastError;
 }
 
 int cfLoadPageFromFAXStream(const TGenericPageMem& received, TTIFFGraphic& page) {
-    const Strip strip = ScanLines(received.Data, received.Agreed.twoDimensional);
+    const Strip strip = ScanLines(received.Data, received.Agreed.FTwoDimensional);
     if (strip.lines == 0) return errors::FaxBadPage;
     TMemoryStream file(WrapInTiff(strip, received.Agreed));
     if (const int code = page.LoadPageFromStream(&file, 1)) return code;
 
-    const TTIFFSaveOptions& options = received.Options;
-    page.Artist = options.TagArtist;
-    page.DocumentName = options.TagDocName;
-    page.PageName = options.TagPageName;
-    page.Software = options.TagSoftware;
-    page.ImageDescription = options.TagImageDesc;
-    page.Compression = static_cast<TQXITIFFCompression>(options.Compression);
+    page.Artist = received.Artist;
+    page.DocumentName = received.DocName;
+    page.PageName = received.PageName;
+    page.Software = received.Software;
+    page.ImageDescription = received.ImageDesc;
+    page.Compression = static_cast<TQXITIFFCompression>(received.Compression);
     return 0;
 }
 

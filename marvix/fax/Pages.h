@@ -36,7 +36,12 @@ private:
 struct TGenericPageMem {
     Bytes Data;
     Terms Agreed;
-    TTIFFSaveOptions Options;
+    WideString Artist;
+    WideString DocName;
+    WideString PageName;
+    WideString Software;
+    WideString ImageDesc;
+    TFaxTIFFCompression Compression = TFaxTIFFCompression::ftcMR;
 };
 
 /// Decodes a received page and gives it its tags. 314 when it holds no line.

@@ -38,7 +38,14 @@ void Receiver::ReportPageDone() {
 }
 
 void Receiver::TakeSaveOptions() {
-    FSession.FIncoming.Last().Options.Assign(&FSession.FOwner.TIFFSaveOptions);
+    const TTIFFSaveOptions& options = Settings().TIFFSaveOptions;
+    TGenericPageMem& page = FSession.FIncoming.Last();
+    page.Artist = options.TagArtist;
+    page.DocName = options.TagDocName;
+    page.PageName = options.TagPageName;
+    page.Software = options.TagSoftware;
+    page.ImageDesc = options.TagImageDesc;
+    page.Compression = options.Compression;
 }
 
 void Receiver::SaveAndSucceed() {

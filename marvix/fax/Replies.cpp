@@ -94,11 +94,11 @@ bool ReadTerms(std::string_view report, Terms& terms) {
     const std::size_t comma = report.find(',');
     if (comma == None) return false;
     const auto value = [&](std::size_t item) { return CharacterAt(report, comma + 2 * item - 1); };
-    terms.fine = value(VR) == '1';
-    terms.lengthLimited = value(LN) == '0' || value(LN) == '1';
-    terms.twoDimensional = value(DF) == '1';
-    LookUp(Rates, value(BR), terms.rate);
-    LookUp(ScanTimes, value(ST), terms.scanTime);
+    terms.FFine = value(VR) == '1';
+    terms.FLengthLimited = value(LN) == '0' || value(LN) == '1';
+    terms.FTwoDimensional = value(DF) == '1';
+    LookUp(Rates, value(BR), terms.FFaxRate);
+    LookUp(ScanTimes, value(ST), terms.FScanTime);
     return true;
 }
 

@@ -38,22 +38,24 @@ constexpr TBaudRate RateFloorOf(TMaxSpeedLimit limit) {
 
 /// The least time that the receiver needs to print a line, in milliseconds.
 struct ScanTime {
-    int normal = 0;
-    int fine = 0;
+    int FScanTimeNormal = 0;
+    int FScanTimeFine = 0;
 };
 
 struct Terms {
-    TBaudRate rate = TBaudRate::brV17_14400;
-    bool fine = false;
-    bool twoDimensional = false;
-    bool lengthLimited = false;  ///< the receiver takes no page longer than A4
-    ScanTime scanTime = {};
+    TBaudRate FFaxRate = TBaudRate::brV17_14400;
+    bool FFine = false;
+    bool FTwoDimensional = false;
+    bool FLengthLimited = false;  ///< the receiver takes no page longer than A4
+    ScanTime FScanTime = {};
 
-    [[nodiscard]] int BitsPerSecond() const { return ModulationOf(rate).bitsPerSecond; }
+    [[nodiscard]] int BitsPerSecond() const { return ModulationOf(FFaxRate).bitsPerSecond; }
     [[nodiscard]] int BytesIn(std::chrono::milliseconds time) const {
         return static_cast<int>(BitsPerSecond() * time.count() / 8000);
     }
-    [[nodiscard]] int LineMilliseconds() const { return fine ? scanTime.fine : scanTime.normal; }
+    [[nodiscard]] int LineMilliseconds() const {
+        return FFine ? FScanTime.FScanTimeFine : FScanTime.FScanTimeNormal;
+    }
 };
 
 /// What the sender says after a page.

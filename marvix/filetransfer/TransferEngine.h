@@ -138,12 +138,15 @@ private:
     void PassOn(TObject* sender, std::span<Byte> block, HWND& displayHandle, bool shortened);
     void TakeByte(Byte raw);
     void Dispatch(zmodem::Header header);
+    void cfIsZFIN();
     void cfBadCRC();
 
     // TransferSender.cpp
     int ListFiles(const WideString& fileNames, TDynamicFileList& files, int& total) const;
     int cfSendZRQINIT();
     void SenderHears(zmodem::Header header);
+    void cfIsZCHALLENGE(int number);
+    void cfIsZACK(int position);
     void cfIsZRINIT();
     void cfIsZRPOS(int position);
     void cfIsInterruptZRPOS(int position);
@@ -165,6 +168,9 @@ private:
     void cfSendZRINIT(bool waitFin);
     void SendZRPOS();
     void ReceiverHears(zmodem::Header header);
+    void cfIsZRQINIT();
+    void cfIsZSINIT();
+    void cfIsZFILE();
     void cfIsZDATA(int position);
     void cfReceiveFileData(zmodem::LineByte byte);
     void cfReceivedBinBlock();

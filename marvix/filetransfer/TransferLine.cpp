@@ -100,8 +100,8 @@ void TransferEngine::Wake() {
 // While a file streams the port reads only when asked, and only the receiver's time-out runs.
 void TransferEngine::Await(TInternalState state) {
     FInternalState = state;
-    FDetector.Clear();
-    FCollector.Start(FDetector.Format());
+    FDetector.cfClearRxHeader();
+    FCollector.cfClearRxBinBlock(FDetector.Format());
     Port().MonitorReceiveData = state != isWaitInterrupt;
     cfRestartTimer();
 }
@@ -198,7 +198,7 @@ void TransferEngine::TakeByte(Byte raw) {
         FInternalState == isWaitEscapeData) {
         return cfReceiveFileData(byte);
     }
-    const Verdict verdict = FDetector.Take(byte);
+    const Verdict verdict = FDetector.cfIsFramHeader(byte);
     if (verdict == Verdict::Good) Dispatch(FDetector.Last());
     if (verdict == Verdict::Bad) cfBadCRC();
 }
@@ -206,6 +206,16 @@ void TransferEngine::TakeByte(Byte raw) {
 void TransferEngine::Dispatch(Header header) {
     if (header.type == ZNAK) return cfRepeatLastHeader();
     FTransferState == zsSending ? SenderHears(header) : ReceiverHears(header);
+}
+
+void TransferEngine::cfIsZFIN() {
+    if (FTransferState == zsSending) {
+        SendLastWords(AsBytes(OverAndOut));
+    } else {
+        SendLastWords(HexHeader({ZFIN}));
+        FExpectClosing = true;
+    }
+    EndNormally();
 }
 
 void TransferEngine::cfBadCRC() {

@@ -74,14 +74,11 @@ void TransferEngine::ReceiverHears(Header header) {
     const bool inFile = FInternalState == isWaitZData;
 
     switch (header.type) {
-        case ZRQINIT:
-            if (!inFile) cfSendZRINIT(false);
-            return;
-        case ZSINIT: return Await(isWaitEscapeData);
+        case ZRQINIT: return cfIsZRQINIT();
+        case ZSINIT: return cfIsZSINIT();
         case ZFILE:
-            if (!betweenFiles) return;
-            FSession.file = {};
-            return Await(isWaitFileName);
+            if (betweenFiles) cfIsZFILE();
+            return;
         case ZDATA:
             if (inFile) cfIsZDATA(header.position);
             return;
@@ -89,12 +86,23 @@ void TransferEngine::ReceiverHears(Header header) {
             if (inFile) EndOfFile(header.position);
             return;
         case ZFIN:
-            if (!betweenFiles) return;
-            SendLastWords(HexHeader({ZFIN}));
-            FExpectClosing = true;
-            return EndNormally();
+            if (betweenFiles) cfIsZFIN();
+            return;
         default: return;
     }
+}
+
+void TransferEngine::cfIsZRQINIT() {
+    if (FInternalState != isWaitZData) cfSendZRINIT(false);
+}
+
+void TransferEngine::cfIsZSINIT() {
+    Await(isWaitEscapeData);
+}
+
+void TransferEngine::cfIsZFILE() {
+    FSession.file = {};
+    Await(isWaitFileName);
 }
 
 void TransferEngine::cfIsZDATA(int position) {
@@ -105,7 +113,7 @@ void TransferEngine::cfIsZDATA(int position) {
 
 void TransferEngine::cfReceiveFileData(LineByte byte) {
     if (FInternalState == isWaitBinBlock && FCollector.Data().size() < EndWatchLength &&
-        FDetector.Take(byte) == Verdict::Good && FDetector.Last().type == ZEOF) {
+        FDetector.cfIsFramHeader(byte) == Verdict::Good && FDetector.Last().type == ZEOF) {
         return EndOfFile(FDetector.Last().position);
     }
     const Verdict verdict = FCollector.Take(byte);
@@ -234,7 +242,7 @@ void TransferEngine::WriteSubpacket() {
 
     if (end == ZCRCW || end == ZCRCQ) cfSendHexHeader({ZACK, file.position});
     Await(GoesOn(end) ? isWaitBinBlock : isWaitZData);
-    FCollector.Start();
+    FCollector.cfClearRxBinBlock();
     if (file.position < file.size) ReportProgress(file.position);
 }
 

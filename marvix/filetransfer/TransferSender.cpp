@@ -40,24 +40,21 @@ void TransferEngine::SenderHears(Header header) {
 
     switch (header.type) {
         case ZRINIT: return cfIsZRINIT();
-        case ZCHALLENGE:
-            if (state == isWaitRInit) cfSendHexHeader({ZACK, position});
-            return;
+        case ZCHALLENGE: return cfIsZCHALLENGE(position);
         case ZRPOS:
             if (state == isWaitRPos) return cfIsZRPOS(position);
             if (inData && inFile) cfIsInterruptZRPOS(position);
             return;
         case ZACK:
-            if (state == isWaitZACK && inFile) cfSendZDATA(position);
+            if (inFile) cfIsZACK(position);
             return;
         case ZSKIP:
             if (inData) DiscardQueues();
             if (inData || state == isWaitRPos) Skipped();
             return;
         case ZFIN:
-            if (state != isWaitZFin) return;
-            SendLastWords(AsBytes(OverAndOut));
-            return EndNormally();
+            if (state == isWaitZFin) cfIsZFIN();
+            return;
         case ZRQINIT:  // the remote's ZFIN was lost, and now it has files for us
             if (state != isWaitZFin) return;
             EndNormally();
@@ -66,6 +63,14 @@ void TransferEngine::SenderHears(Header header) {
             return cfSendZRINIT(false);
         default: return;
     }
+}
+
+void TransferEngine::cfIsZCHALLENGE(int number) {
+    if (FInternalState == isWaitRInit) cfSendHexHeader({ZACK, number});
+}
+
+void TransferEngine::cfIsZACK(int position) {
+    if (FInternalState == isWaitZACK) cfSendZDATA(position);
 }
 
 void TransferEngine::cfIsZRINIT() {

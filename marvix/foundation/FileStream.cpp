@@ -31,10 +31,10 @@ TQXFileStream::TQXFileStream(const WideString& fileName, WORD mode, int& errorCo
 }
 
 TQXFileStream::~TQXFileStream() {
-    if (!FFile.IsOpen()) return;
+    if (!FileHandle.IsOpen()) return;
     // The file's own size: a 32-bit stream cannot tell a very large file from a failure.
-    if (DeleteIfEmpty && FFile.Seek(0, TSeekOrigin::soEnd) <= 0) DeleteOnDestroy = true;
-    FFile.Close();
+    if (DeleteIfEmpty && FileHandle.Seek(0, TSeekOrigin::soEnd) <= 0) DeleteOnDestroy = true;
+    FileHandle.Close();
     if (DeleteOnDestroy) DeleteFile(NameForCall(FFileName, WideApi));
 }
 
@@ -59,10 +59,10 @@ int TQXFileStream::WriteError() const {
 
 SystemError TQXFileStream::Open(const WideString& fileName, FileAccess access, FileAccess share,
                                 FileCreation creation) {
-    SystemError error = FFile.Open(fileName, access, share, creation);
+    SystemError error = FileHandle.Open(fileName, access, share, creation);
     if (error == ERROR_CALL_NOT_IMPLEMENTED) {
         WideApi = false;
-        error = FFile.Open(NameForCall(fileName, WideApi), access, share, creation);
+        error = FileHandle.Open(NameForCall(fileName, WideApi), access, share, creation);
     }
     if (error == ERROR_SUCCESS) FFileName = fileName;
     return error;

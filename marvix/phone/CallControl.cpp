@@ -164,8 +164,9 @@ int QXPhone::Answer(int connectionRefNum) {
 }
 
 std::optional<int> QXPhone::cfNothingToHangUp(HCALL call) {
-    if (const TConsults* consultation = cfConsultsFind(call)) {
-        const bool ended = Set{ccsWaitingDisconnection, ccsDisconnected}.Has(consultation->State);
+    if (cfIsConsultCall(call)) {
+        const bool ended =
+            Set{ccsWaitingDisconnection, ccsDisconnected}.Has(cfConsultsGetState(call));
         return ended ? std::optional(0) : std::nullopt;
     }
     if (!cfCallsFind(call)) return errors::CallDisconnected;

@@ -8,10 +8,14 @@ using enum TCallState;
 
 namespace {
 
-template <class Table, class Test>
-auto* FindIf(Table& table, Test test) {
+int IndexIf(const auto& table, auto test) {
     const auto entry = std::ranges::find_if(table, test);
-    return entry == table.end() ? nullptr : &*entry;
+    return entry == table.end() ? -1 : static_cast<int>(entry - table.begin());
+}
+
+auto* FindIf(auto& table, auto test) {
+    const int index = IndexIf(table, test);
+    return index < 0 ? nullptr : &table[index];
 }
 
 auto IsCall(HCALL call) {
@@ -24,23 +28,28 @@ auto Holds(CallCell TConsults::*cell, HCALL call) {
 
 }  // namespace
 
+int TCallTables::cfCallsGetIndex(HCALL call) const {
+    return IndexIf(FCalls, IsCall(call));
+}
+
 TCalls* TCallTables::cfCallsFind(HCALL call) {
     return FindIf(FCalls, IsCall(call));
 }
 
-TCalls& TCallTables::cfCallsFindOrAdd(HCALL call) {
-    if (TCalls* entry = cfCallsFind(call)) return *entry;
-    return FCalls.emplace_back(TCalls{.CallHandle = call, .NextRingNumber = InitialRingNumber});
+int TCallTables::cfCallSetIndexForCall(HCALL call) {
+    if (const int index = cfCallsGetIndex(call); index >= 0) return index;
+    FCalls.push_back({.CallHandle = call, .NextRingNumber = InitialRingNumber});
+    return static_cast<int>(FCalls.size()) - 1;
 }
 
 void TCallTables::cfCallsUpdateState(HCALL call, TCallState state) {
-    TCalls& entry = cfCallsFindOrAdd(call);
+    TCalls& entry = FCalls[cfCallSetIndexForCall(call)];
     entry.CallState = state;
     if (state == csWaitingDisconnection) entry.ProgramDisconnect = true;
 }
 
 void TCallTables::cfCallsUpdateConnectionRefNum(HCALL call, int refNum) {
-    cfCallsFindOrAdd(call).ConnectionRefNum = refNum;
+    FCalls[cfCallSetIndexForCall(call)].ConnectionRefNum = refNum;
 }
 
 void TCallTables::cfCallsClearCall(HCALL call) {
@@ -83,6 +92,15 @@ bool TCallTables::cfCallsIsLive(HCALL call) const {
 
 bool TCallTables::cfCallsAnyCallInProgress() const {
     return FindIf(FCalls, [](const TCalls& entry) { return entry.CallState != csDisconnected; });
+}
+
+int TCallTables::cfConsultsGetIndex(HCALL consultCall) const {
+    return IndexIf(FConsults, Holds(&TConsults::ConsultCallCell, consultCall));
+}
+
+TConsultCallState TCallTables::cfConsultsGetState(HCALL consultCall) const {
+    const int index = cfConsultsGetIndex(consultCall);
+    return index < 0 ? TConsultCallState::ccsError : FConsults[index].State;
 }
 
 TConsults* TCallTables::cfConsultsFind(HCALL consultCall) {

@@ -117,8 +117,9 @@ public:
     int InitialRingNumber = 1;  ///< what the first csRing of a call reports
 
 protected:
+    [[nodiscard]] int cfCallsGetIndex(HCALL call) const;  ///< -1 when it is not in the table
+    int cfCallSetIndexForCall(HCALL call);                ///< adds it when it is not
     TCalls* cfCallsFind(HCALL call);
-    TCalls& cfCallsFindOrAdd(HCALL call);
     void cfCallsUpdateState(HCALL call, TCallState state);
     void cfCallsUpdateConnectionRefNum(HCALL call, int refNum);
     void cfCallsClearCall(HCALL call);
@@ -134,13 +135,17 @@ protected:
     [[nodiscard]] bool cfCallsIsLive(HCALL call) const;  ///< in the table, and not being ended
     [[nodiscard]] bool cfCallsAnyCallInProgress() const;
 
+    /// -1 and ccsError for a call that is no consultation call.
+    [[nodiscard]] int cfConsultsGetIndex(HCALL consultCall) const;
+    [[nodiscard]] TConsultCallState cfConsultsGetState(HCALL consultCall) const;
+
     /// The entry whose consultation call, conference call or primary call this is. The last finds
     /// only an entry that still has its consultation call.
     TConsults* cfConsultsFind(HCALL consultCall);
     TConsults* cfConsultsFindConference(HCALL conferenceCall);
     TConsults* cfConsultsFindPrimary(HCALL primaryCall);
 
-    [[nodiscard]] bool cfIsConsultCall(HCALL call) { return cfConsultsFind(call) != nullptr; }
+    [[nodiscard]] bool cfIsConsultCall(HCALL call) const { return cfConsultsGetIndex(call) >= 0; }
 
     /// Whether a consultation or a conference that was set up from the call is still there.
     bool cfIsPrimaryCall(HCALL call, HCALL& consultCall, HCALL& conferenceCall) const;

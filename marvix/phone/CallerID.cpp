@@ -93,7 +93,8 @@ bool QXPhone::cfSendIdentity(HCALL call, const Record<LINECALLINFO>& info,
     if (error && !marker) number.clear();
 
     const WideString key = WideString(std::to_string(error)) + number + name;
-    if (std::exchange(cfCallsFindOrAdd(call).*identity.lastKey, key) == key) return true;
+    if (std::exchange(FCalls[cfCallSetIndexForCall(call)].*identity.lastKey, key) == key)
+        return true;
     if (!error && number.empty() && name.empty()) error = errors::NoCallerID;
 
     // A handler that pumps may have seen the call to its end.

@@ -10,8 +10,8 @@ constexpr auto FaxToneInterval = 3s;
 using TLinks = std::vector<TCallBackLink*>;
 
 // Gone only after a program's globals, which may own phones.
-[[gnu::init_priority(101)]] TLinks lineLinks;
-[[gnu::init_priority(101)]] TLinks phoneLinks;
+[[gnu::init_priority(101)]] TLinks LineCallBackLinks;
+[[gnu::init_priority(101)]] TLinks PhoneCallBackLinks;
 
 void Forward(const TLinks& links, UINT message, std::uintptr_t instance, TCallBackLink values) {
     const auto send = [&](TCallBackLink* link) {
@@ -29,24 +29,24 @@ void Forward(const TLinks& links, UINT message, std::uintptr_t instance, TCallBa
 
 void gfLineCallBackLinkFunction(DWORD hDevice, DWORD dwMsg, std::uintptr_t dwCallbackInstance,
                                 DWORD dwParam1, DWORD dwParam2, DWORD dwParam3) {
-    Forward(lineLinks, WM_QXPHONE_LINEEVENT, dwCallbackInstance,
+    Forward(LineCallBackLinks, WM_QXPHONE_LINEEVENT, dwCallbackInstance,
             {0, hDevice, dwMsg, dwParam1, dwParam2, dwParam3});
 }
 
 void gfPhoneCallBackLinkFunction(DWORD hDevice, DWORD dwMsg, std::uintptr_t dwCallbackInstance,
                                  DWORD dwParam1, DWORD dwParam2, DWORD dwParam3) {
-    Forward(phoneLinks, WM_QXPHONE_PHONEEVENT, dwCallbackInstance,
+    Forward(PhoneCallBackLinks, WM_QXPHONE_PHONEEVENT, dwCallbackInstance,
             {0, hDevice, dwMsg, dwParam1, dwParam2, dwParam3});
 }
 
 void QXPhone::cfLinkCallbacks() {
-    lineLinks.push_back(&FLineLink);
-    phoneLinks.push_back(&FPhoneLink);
+    LineCallBackLinks.push_back(&FLineLink);
+    PhoneCallBackLinks.push_back(&FPhoneLink);
 }
 
 void QXPhone::cfUnlinkCallbacks() {
-    std::erase(lineLinks, &FLineLink);
-    std::erase(phoneLinks, &FPhoneLink);
+    std::erase(LineCallBackLinks, &FLineLink);
+    std::erase(PhoneCallBackLinks, &FPhoneLink);
 }
 
 void QXPhone::cfGuarded(const std::function<void()>& work) {

@@ -52,7 +52,7 @@ int TRecorder::Rec(int deviceID, const WideString& fileName) {
 int TRecorder::JoinListening(const WideString& fileName) {
     // Listening outlasts a device that has broken down, and no buffer would ever say so again.
     if (const int error = CodeOf(waveInStart(FInput->Device))) return error;
-    return FFile.OpenRecFile(fileName, FVoice.cfIsUni(), FInput->Format);
+    return FFile.OpenRecFile(fileName, FVoice.cfIsUni(), FInput->FRecFormat);
 }
 
 int TRecorder::ListenStart(int deviceID) {
@@ -217,7 +217,7 @@ bool TRecorder::DetectsSilence() const {
 // There is a level for each step of the meter. Each is the peak within 0.7 s of its step, which
 // is more than a buffer holds, so one pass finds them all.
 void TRecorder::MeasureLevels(ByteView samples) {
-    const SampleFormat& format = FInput->Format;
+    const SampleFormat& format = FInput->FRecFormat;
     const int peak = format.bits == 16 ? Peak<2>(samples) : Peak<1>(samples);
     FVULevels.fill(peak);
     FSilentBuffers = peak > FVoice.SilenceDetection.Level ? 0 : FSilentBuffers + 1;

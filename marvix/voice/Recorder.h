@@ -40,7 +40,7 @@ public:
 private:
     /// The device, from its opening to its closing.
     struct TInput {
-        SampleFormat Format;
+        SampleFormat FRecFormat;
         Bytes Buffers[2];
         WAVEHDR Headers[2];
         HWAVEIN Device;

@@ -36,7 +36,7 @@ int QXWaveEditor::OpenToChange(OpenWave& wave) {
 
 int QXWaveEditor::Reload(OpenWave& wave, int position, int positionMin, int positionMax,
                          int selStart, int selEnd) {
-    wave.file.reset();
+    wave.FMMIOHandle.reset();
     return cfWaveLoad(FWaveFileName, FWaveZoom, position, positionMin, positionMax, selStart,
                       selEnd, HorzScrollBar.Position);
 }
@@ -45,10 +45,10 @@ int QXWaveEditor::Reload(OpenWave& wave, int position, int positionMin, int posi
 
 int QXWaveEditor::cfWriteStream(OpenWave& wave, TStream& stream, bool withFact) {
     const Block block = wave.FramesBetween(FSelStart, FSelEnd);
-    if (!wave.file->SeekTo(wave.OffsetOf(block.first))) return errors::FileReadWrite;
+    if (!wave.FMMIOHandle->SeekTo(wave.OffsetOf(block.first))) return errors::FileReadWrite;
     TWaveHeader header{.Format = wave.header.Format};
     if (!gfWriteWaveHeader(stream, header, block.size, withFact)) return errors::OutOfMemory;
-    return CopyBytes(*wave.file, stream, block.size, FCopyBuffer, errors::OutOfMemory);
+    return CopyBytes(*wave.FMMIOHandle, stream, block.size, FCopyBuffer, errors::OutOfMemory);
 }
 
 int QXWaveEditor::CopyToFile(const WideString& fileName) {

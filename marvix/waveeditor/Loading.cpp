@@ -35,7 +35,7 @@ int QXWaveEditor::cfWaveLoad(WideString fileName, float zoom, int position, int 
         FWaveFileName = std::move(fileName);
         FWaveZoom = zoom;
         error = BuildView(wave);
-        wave.file.reset();
+        wave.FMMIOHandle.reset();
         if (error != 0) return DropWave();
         if (FWaveSize == 0) return;
         PlaceMarks(position, positionMin, positionMax, selStart, selEnd);
@@ -48,11 +48,13 @@ int QXWaveEditor::cfWaveLoad(WideString fileName, float zoom, int position, int 
 
 int QXWaveEditor::cfOpenFile(const WideString& fileName, DWORD flags, bool clearFirst,
                              OpenWave& wave) {
-    if (const int error = gfOpenWaveFile(fileName, flags | MMIO_EXCLUSIVE, cfIsUni(), wave.file)) {
+    if (const int error =
+            gfOpenWaveFile(fileName, flags | MMIO_EXCLUSIVE, cfIsUni(), wave.FMMIOHandle)) {
         return error == errors::Failed ? errors::FileOpen : error;
     }
     if (clearFirst) Clear();
-    if (const int error = gfReadWaveHeader(*wave.file, wave.header, errors::Failed)) return error;
+    if (const int error = gfReadWaveHeader(*wave.FMMIOHandle, wave.header, errors::Failed))
+        return error;
     return std::in_range<int>(wave.header.Data.cksize) ? 0 : errors::BadWaveFile;
 }
 
@@ -66,7 +68,7 @@ int QXWaveEditor::BuildView(OpenWave& wave) {
         return 0;
     }
     HorzScrollBar.Visible = FWaveZoom > FittingZoom;
-    return NewView(ViewWidth(), ViewHeight()) ? ReadColumns(*wave.file) : errors::Failed;
+    return NewView(ViewWidth(), ViewHeight()) ? ReadColumns(*wave.FMMIOHandle) : errors::Failed;
 }
 
 int QXWaveEditor::ViewWidth() const {

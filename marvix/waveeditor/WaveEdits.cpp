@@ -12,11 +12,24 @@ int BytesPerSample(const WAVEFORMATEX& format) {
     return std::clamp((format.wBitsPerSample + 7) / 8, 1, 8);
 }
 
+/// Finds the samples among the first few chunks from `offset` on.
+int cfSeekDataPos(TStream& stream, std::int64_t offset, MMCKINFO& data, int withoutData) {
+    constexpr int ChunksToTry = 4;
+    for (int chunk = 0; chunk < ChunksToTry; ++chunk) {
+        std::array<Byte, 8> head{};
+        if (!stream.SeekTo(offset) || !stream.ReadExactly(head)) return withoutData;
+        data.cksize = LoadLittleEndian<DWORD>(head, 4);
+        data.dataOffset = offset + std::ssize(head);
+        if (LoadLittleEndian<FOURCC>(head) == data.ckid) return 0;
+        offset = data.dataOffset + data.cksize;
+    }
+    return errors::BadWaveFile;
+}
+
 /// Programs that write a wave as they go leave its outer size wrong or its chunks unpadded. Such a
 /// wave will do as a source if its format comes first and its samples follow soon.
 int ReadCarelessHeader(TStream& stream, TWaveHeader& header, int withoutData) {
     constexpr int FormatOffset = 20;
-    constexpr int ChunksToTry = 4;
 
     std::array<Byte, FormatOffset + WaveFormatSize> start{};
     if (!stream.SeekTo(0) || !stream.ReadExactly(start)) return errors::BadWaveFile;
@@ -25,16 +38,7 @@ int ReadCarelessHeader(TStream& stream, TWaveHeader& header, int withoutData) {
     if (formatSize < WaveFormatSize || header.Format.wFormatTag != WAVE_FORMAT_PCM) {
         return errors::BadWaveFile;
     }
-    std::int64_t offset = std::int64_t{FormatOffset} + formatSize;
-    for (int chunk = 0; chunk < ChunksToTry; ++chunk) {
-        std::array<Byte, 8> head{};
-        if (!stream.SeekTo(offset) || !stream.ReadExactly(head)) return withoutData;
-        header.Data.cksize = LoadLittleEndian<DWORD>(head, 4);
-        header.Data.dataOffset = offset + std::ssize(head);
-        if (LoadLittleEndian<FOURCC>(head) == header.Data.ckid) return 0;
-        offset = header.Data.dataOffset + header.Data.cksize;
-    }
-    return errors::BadWaveFile;
+    return cfSeekDataPos(stream, std::int64_t{FormatOffset} + formatSize, header.Data, withoutData);
 }
 
 /// Fills `bytes` from `position` on, going back to the start of the source whenever it ends.
@@ -85,11 +89,12 @@ int SpliceWave(OpenWave& wave, Block removed, const WaveSource& inserted, std::s
     const std::int64_t end = wave.OffsetOf(0) + size + size % 2;
     if (!std::in_range<int>(end)) return errors::FileReadWrite;  // it could not be loaded again
 
-    FilePatch patch(*wave.file, wave.OffsetOf(removed.first), buffer);
+    FilePatch patch(*wave.FMMIOHandle, wave.OffsetOf(removed.first), buffer);
     constexpr Byte Pad[] = {0};
     int error = inserted.size > 0 ? patch.Add(*inserted.stream, inserted.offset, inserted.size) : 0;
     if (!error)
-        error = patch.Add(*wave.file, wave.OffsetOf(removed.End()), wave.Size() - removed.End());
+        error =
+            patch.Add(*wave.FMMIOHandle, wave.OffsetOf(removed.End()), wave.Size() - removed.End());
     if (!error && size % 2 != 0) error = patch.Add(Pad);
     if (error) return error;
 
@@ -103,16 +108,16 @@ int SpliceWave(OpenWave& wave, Block removed, const WaveSource& inserted, std::s
 int MixWave(OpenWave& wave, Block block, const WaveSource& source, int percent, bool loop,
             std::span<Byte> buffer) {
     if (!loop || source.size == 0) block.size = std::min(block.size, source.size);
-    if (!wave.file->SeekTo(wave.OffsetOf(block.first))) return errors::FileReadWrite;
+    if (!wave.FMMIOHandle->SeekTo(wave.OffsetOf(block.first))) return errors::FileReadWrite;
 
     const int sampleSize = BytesPerSample(wave.header.Format);
     const int pieceSize = static_cast<int>(buffer.size()) / sampleSize * sampleSize;
-    FilePatch patch(*wave.file, wave.OffsetOf(block.first), buffer);
+    FilePatch patch(*wave.FMMIOHandle, wave.OffsetOf(block.first), buffer);
     Bytes own;
     for (int done = 0; done < block.size; done += static_cast<int>(own.size())) {
         own.resize(std::min(pieceSize, block.size - done));
         const std::span other = buffer.first(own.size());
-        if (!wave.file->ReadExactly(own)) return errors::FileReadWrite;
+        if (!wave.FMMIOHandle->ReadExactly(own)) return errors::FileReadWrite;
         if (const int error = ReadRound(source, done, other)) return error;
         gfMixSamples(own, other, percent, 8 * sampleSize);
         if (const int error = patch.Add(own)) return error;

@@ -15,7 +15,7 @@ struct Block {
 };
 
 struct OpenWave {
-    HMMIO file;
+    HMMIO FMMIOHandle;
     TWaveHeader header;
 
     [[nodiscard]] int Size() const { return static_cast<int>(header.Data.cksize); }

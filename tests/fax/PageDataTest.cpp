@@ -57,12 +57,12 @@ TEST_F(PageData, EachPageKeepsItsLinesItsCodingAndItsResolutionAtAnyAlignment) {
     std::vector<Received> pages;
     Sheets sent;
     for (int ones = 0; ones < 16; ++ones) {
-        const Terms terms{.fine = ones % 3 == 0, .twoDimensional = ones >= 8};
-        sent.push_back(MakeSheet(ones, terms.fine, 600));
+        const Terms terms{.FFine = ones % 3 == 0, .FTwoDimensional = ones >= 8};
+        sent.push_back(MakeSheet(ones, terms.FFine, 600));
         // What the modem makes of a rising and a falling carrier surrounds the page.
         const std::string bits = "0110" + std::string(40 + ones, '1') +
-                                 BitsOf(CodeOf(sent.back(), terms.twoDimensional)) +
-                                 EndOfPage(terms.twoDimensional) + "1011" + Eol + "1101" + Eol;
+                                 BitsOf(CodeOf(sent.back(), terms.FTwoDimensional)) +
+                                 EndOfPage(terms.FTwoDimensional) + "1011" + Eol + "1101" + Eol;
         pages.push_back({BytesOf(bits), terms});
     }
     EXPECT_EQ(Save(pages), 0);
@@ -83,18 +83,18 @@ TEST_F(PageData, WhatWeSendEndsWithoutCostingTheLastLineItsZeros) {
     for (unsigned seed = 0; seed < 32; ++seed) {
         const Sheet sheet = MakeSheet(seed, true, 7);
         const Terms terms{
-            .fine = true, .twoDimensional = seed % 2 == 1, .scanTime = {0, seed % 3 ? 0 : 40}};
+            .FFine = true, .FTwoDimensional = seed % 2 == 1, .FScanTime = {0, seed % 3 ? 0 : 40}};
         const TFaxClass faxClass = seed < 16 ? fcClass1 : fcClass20;
         PageReader reader(faxClass);
         EXPECT_FALSE(
-            reader.Take(PageForModem(CodeOf(sheet, terms.twoDimensional), terms, faxClass)));
+            reader.Take(PageForModem(CodeOf(sheet, terms.FTwoDimensional), terms, faxClass)));
         ASSERT_EQ(Save({{reader.Data(), terms}}), 0);
         EXPECT_THAT(ReadSheets(path), ElementsAre(sheet)) << seed;
     }
 }
 
 TEST(PageForModem, FillsShortLinesAheadOfTheirEol) {
-    const Terms terms{.rate = UnitQXFax::TBaudRate::br9600, .scanTime = {20, 0}};
+    const Terms terms{.FFaxRate = UnitQXFax::TBaudRate::br9600, .FScanTime = {20, 0}};
     Bytes expected(1 + 24);
     Append(expected, Bytes{0x01, 0xAA, 0xAB, 0x00});
     expected.resize(expected.size() + 22);
@@ -150,7 +150,7 @@ TEST_F(PageData, PagesAreFittedToAReceiverThatTakesOnlyA4) {
     ASSERT_EQ(pages.List(file, 1, -1, false), 0);
     std::vector<Received> received;
     for (int index : {0, 1}) {
-        const Terms terms{.fine = pages.IsFine(index), .lengthLimited = true};
+        const Terms terms{.FFine = pages.IsFine(index), .FLengthLimited = true};
         Bytes lineData;
         ASSERT_EQ(pages.LoadNext(nullptr, file), 0);
         ASSERT_EQ(pages.cfLoadFAXStreamFromPage(index, terms, fcClass1, lineData), 0);

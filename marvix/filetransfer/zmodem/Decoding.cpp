@@ -33,7 +33,7 @@ LineByte Unescaper::Decode(Byte raw) {
     return byte;
 }
 
-Verdict HeaderDetector::Take(LineByte byte) {
+Verdict HeaderDetector::cfIsFramHeader(LineByte byte) {
     if (FStage != Stage::Body) {
         TakePrefix(byte.raw);
         return Verdict::Incomplete;
@@ -65,7 +65,7 @@ void HeaderDetector::TakePrefix(Byte raw) {
 Verdict HeaderDetector::TakeHexDigit(Byte digit) {
     const std::size_t value = std::string_view("0123456789abcdef").find(static_cast<char>(digit));
     if (value == std::string_view::npos) {
-        Clear();
+        cfClearRxHeader();
         TakePrefix(digit);
     } else if (FHighDigit < 0) {
         FHighDigit = static_cast<int>(value);
@@ -79,12 +79,12 @@ Verdict HeaderDetector::TakeBodyByte(Byte value) {
     const bool crc32 = FFormat == HeaderFormat::Binary32;
     FBody[FCount++] = value;
     if (FCount < (crc32 ? 9 : 7)) return Verdict::Incomplete;
-    Clear();
+    cfClearRxHeader();
     const ByteView body(FBody.data(), FCount);
     return (crc32 ? HasGoodCrc32(body) : Crc16(body) == 0) ? Verdict::Good : Verdict::Bad;
 }
 
-void SubpacketCollector::Start(HeaderFormat after) {
+void SubpacketCollector::cfClearRxBinBlock(HeaderFormat after) {
     FLineEnd = after == HeaderFormat::Hex ? "\r\n" : "";
     FLength = 0;
     FTailLength = 0;

@@ -42,8 +42,8 @@ enum class Verdict { Incomplete, Good, Bad };
 /// Finds headers among other bytes. After a verdict it looks for the next one.
 class HeaderDetector {
 public:
-    [[nodiscard]] Verdict Take(LineByte byte);
-    void Clear() { FStage = Stage::Pad; }
+    [[nodiscard]] Verdict cfIsFramHeader(LineByte byte);
+    void cfClearRxHeader() { FStage = Stage::Pad; }
 
     /// Of the header that was judged last.
     [[nodiscard]] Header Last() const;
@@ -67,9 +67,9 @@ private:
 class SubpacketCollector {
 public:
     /// For the subpacket that follows a header of this format, or another subpacket.
-    void Start(HeaderFormat after = HeaderFormat::None);
+    void cfClearRxBinBlock(HeaderFormat after = HeaderFormat::None);
 
-    /// After a verdict it needs Start.
+    /// After a verdict it needs cfClearRxBinBlock.
     [[nodiscard]] Verdict Take(LineByte byte);
 
     [[nodiscard]] ByteView Data() const { return {FBytes.data(), FLength}; }

@@ -41,23 +41,24 @@ StreamOffset TStream::GetSize() {
 }
 
 int THandleStream::Read(void* buffer, int count) {
-    return static_cast<int>(FFile.Read({static_cast<Byte*>(buffer), AtLeastZero(count)}));
+    return static_cast<int>(FileHandle.Read({static_cast<Byte*>(buffer), AtLeastZero(count)}));
 }
 
 int THandleStream::Write(const void* buffer, int count) {
-    return static_cast<int>(FFile.Write({static_cast<const Byte*>(buffer), AtLeastZero(count)}));
+    return static_cast<int>(
+        FileHandle.Write({static_cast<const Byte*>(buffer), AtLeastZero(count)}));
 }
 
 StreamOffset THandleStream::Seek(StreamOffset offset, TSeekOrigin origin) {
-    const std::int64_t from = FFile.Seek(0, TSeekOrigin::soCurrent);
-    const std::int64_t to = FFile.Seek(offset, origin);
+    const std::int64_t from = FileHandle.Seek(0, TSeekOrigin::soCurrent);
+    const std::int64_t to = FileHandle.Seek(offset, origin);
     if (IsPosition(to)) return static_cast<StreamOffset>(to);
-    if (to >= 0) FFile.Seek(from, TSeekOrigin::soBeginning);
+    if (to >= 0) FileHandle.Seek(from, TSeekOrigin::soBeginning);
     return -1;
 }
 
 bool THandleStream::SetSize(StreamOffset size) {
-    return Seek(size, TSeekOrigin::soBeginning) >= 0 && FFile.SetEndOfFile();
+    return Seek(size, TSeekOrigin::soBeginning) >= 0 && FileHandle.SetEndOfFile();
 }
 
 int TMemoryStream::Read(void* buffer, int count) {

@@ -47,7 +47,7 @@ private:
 /// A stream over an open file, without a buffer: each call is a call to the system.
 class THandleStream : public TStream {
 public:
-    explicit THandleStream(File file = {}) : FFile(std::move(file)) {}
+    explicit THandleStream(File file = {}) : FileHandle(std::move(file)) {}
 
     int Read(void* buffer, int count) override;
     int Write(const void* buffer, int count) override;
@@ -55,10 +55,10 @@ public:
     bool SetSize(StreamOffset size) override;
 
     /// Why the latest call that failed did so; 0 while none has.
-    [[nodiscard]] SystemError LastError() const { return FFile.LastError(); }
+    [[nodiscard]] SystemError LastError() const { return FileHandle.LastError(); }
 
 protected:
-    File FFile;
+    File FileHandle;
 };
 
 /// A stream over a block of memory that grows as it is written.
