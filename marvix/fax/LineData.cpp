@@ -25,13 +25,6 @@ bool BitAt(ByteView bytes, std::size_t position) {
     return bytes[position / 8] >> (7 - position % 8) & 1;
 }
 
-bool EndsInPreamble(ByteView bytes, std::size_t first, std::size_t end) {
-    constexpr std::size_t PreambleOnes = 24;
-    std::size_t ones = 0;
-    while (end - ones > first && BitAt(bytes, end - ones - 1)) ++ones;
-    return ones >= PreambleOnes;
-}
-
 /// Appends to whole bytes; what is left of the last one is zero, which T.4 takes for fill.
 class BitWriter {
 public:
@@ -132,10 +125,6 @@ Strip ScanLines(ByteView page, bool twoDimensional) {
         const std::size_t zerosStart = std::exchange(afterLastOne, bit + 1);
         if (bit - zerosStart < EolZeros) continue;
 
-        // The noise of a rising carrier can pass for an EOL, which would make the preamble a line.
-        if (lineStart && strip.lines == 0 && EndsInPreamble(page, *lineStart, zerosStart)) {
-            lineStart.reset();
-        }
         if (lineStart && zerosStart > *lineStart + tagBits) {
             writer.PutEol();
             for (std::size_t i = *lineStart; i < bit - EolZeros; ++i) writer.Put(BitAt(page, i));

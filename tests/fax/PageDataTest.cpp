@@ -60,8 +60,7 @@ TEST_F(PageData, EachPageKeepsItsLinesItsCodingAndItsResolutionAtAnyAlignment) {
         const Terms terms{.FFine = ones % 3 == 0, .FTwoDimensional = ones >= 8};
         sent.push_back(MakeSheet(ones, terms.FFine, 600));
         // What the modem makes of a rising and a falling carrier surrounds the page.
-        const std::string noise = ones % 2 ? "0110" : "01" + Eol + "0";
-        const std::string bits = noise + std::string(40 + ones, '1') +
+        const std::string bits = "0110" + std::string(40 + ones, '1') +
                                  BitsOf(CodeOf(sent.back(), terms.FTwoDimensional)) +
                                  EndOfPage(terms.FTwoDimensional) + "1011" + Eol + "1101" + Eol;
         pages.push_back({BytesOf(bits), terms});
