@@ -51,6 +51,8 @@ protected:
             }
             return false;
         })) << example->Errors();
+        // The first paint may have come while that search was already inside the margin.
+        while (top > 0 && ColorAt(400, -1) == Margin) --top;
         Do({"search", "--onlyvisible", "--name", "^call.wav$", "windowfocus", "--sync"});
     }
 
