@@ -90,8 +90,11 @@ int TQXRegistry::GetData(const AnsiString& name, void* buffer, int bufSize,
 
 void TQXRegistry::ReadExactly(const AnsiString& name, void* buffer, int size,
                               TRegDataType type) const {
-    TRegDataType found = rdUnknown;
-    if (GetData(name, buffer, size, found) != size || found != type) Fail(WrongType, name);
+    // Only a missing value cannot be read; one of another size, larger too, is of the wrong type.
+    const auto value = Query(FCurrentKey, name);
+    if (!value) Fail(CannotGet, name);
+    if (std::ssize(value->data) != size || DataTypeOf(*value) != type) Fail(WrongType, name);
+    std::ranges::copy(value->data, static_cast<Byte*>(buffer));
 }
 
 AnsiString TQXRegistry::ReadString(const AnsiString& name) const {

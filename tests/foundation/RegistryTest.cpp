@@ -81,6 +81,12 @@ TEST_F(Registry, ValuesKeepTheirTypes) {
     EXPECT_EQ(FailureOf([&] { registry.ReadBinaryData("four", small, 3); }),
               "Invalid data type for 'four'");
     EXPECT_EQ(FailureOf([&] { (void)registry.ReadFloat("four"); }), "Invalid data type for 'four'");
+    EXPECT_EQ(FailureOf([&] { (void)registry.ReadInteger("float"); }),
+              "Invalid data type for 'float'")
+        << "a value larger than the type is of the wrong type, not unreadable";
+    registry.WriteBinaryData("twelve", "123456789012", 12);
+    EXPECT_EQ(FailureOf([&] { (void)registry.ReadDate("twelve"); }),
+              "Invalid data type for 'twelve'");
     EXPECT_EQ(FailureOf([&] { (void)registry.ReadBool("missing"); }),
               "Failed to get data for 'missing'");
 }
