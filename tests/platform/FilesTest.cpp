@@ -4,6 +4,9 @@
 
 #include <tests/support/Testing.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace marvix::test {
 namespace {
 
@@ -29,6 +32,55 @@ TEST_F(Files, SharingBindsBothUsers) {
                   each.allowed ? 0 : ERROR_SHARING_VIOLATION)
             << "case " << &each - cases;
     }
+}
+
+// A descriptor that may only write cannot take a shared lock, yet its users share the file alike.
+TEST_F(Files, FileThatMayOnlyBeWrittenIsSharedLikeAnyOther) {
+    const struct {
+        FileAccess firstShare, secondShare;
+        SystemError second;
+    } cases[] = {
+        {ReadWrite, ReadWrite, 0},
+        {Write, Write, 0},
+        {Write, ReadWrite, 0},
+        {ReadWrite, Read, ERROR_SHARING_VIOLATION},
+        {Read, ReadWrite, ERROR_SHARING_VIOLATION},
+        {None, ReadWrite, ERROR_SHARING_VIOLATION},
+    };
+    const std::string path = folder.Write("write-only", "data");
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0777) | chmod(path.c_str(), 0200), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    }
+    // Permissions bind the superuser in nothing, so the opening is left to a user without rights.
+    const auto asOrdinaryUser = [](const auto& body) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+        body();
+        _exit(0);
+    };
+
+    std::string expected;
+    for (const auto& each : cases) expected += "0 " + std::to_string(each.second) + " ";
+    EXPECT_EXIT(asOrdinaryUser([&] {
+                    for (const auto& each : cases) {
+                        File first, second;
+                        std::cerr << first.Open(path, Write, each.firstShare, OpenExisting) << " "
+                                  << second.Open(path, Write, each.secondShare, OpenExisting)
+                                  << " ";
+                    }
+                }),
+                testing::ExitedWithCode(0), "^" + expected + "$");
+
+    File other;  // run by the superuser, a user that may read the file as well
+    ASSERT_EQ(other.Open(path, Write, ReadWrite, OpenExisting), 0);
+    EXPECT_EXIT(asOrdinaryUser([&] {
+                    File writer;
+                    std::cerr << writer.Open(path, Write, ReadWrite, OpenExisting) << " "
+                              << DeleteFile(path);
+                }),
+                testing::ExitedWithCode(0), "^0 32$");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(ReadText(path), "data");
 }
 
 TEST_F(Files, AnotherProcessCanNeitherEmptyNorDeleteAFileInUse) {

@@ -99,8 +99,9 @@ SystemError DeleteFile(const WideString& name) {
     struct stat status {};
     if (lstat(path->c_str(), &status) != 0) return SystemErrorFromErrno(errno);
     if (S_ISREG(status.st_mode)) {
-        const UniqueDescriptor file =
-            OpenOnHost(*path, FileAccess::Read, FileCreation::OpenExisting);
+        // Its users are seen through any descriptor, even one that may only write.
+        UniqueDescriptor file = OpenOnHost(*path, FileAccess::Read, FileCreation::OpenExisting);
+        if (!file) file = OpenOnHost(*path, FileAccess::Write, FileCreation::OpenExisting);
         if (file && HasOtherUsers(file.Get())) return ERROR_SHARING_VIOLATION;
     } else if (!S_ISLNK(status.st_mode)) {
         return ERROR_ACCESS_DENIED;  // output sent to a device must not cost the device its name
