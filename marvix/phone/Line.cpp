@@ -164,6 +164,9 @@ int QXPhone::cfModemClose() {
         if (!cfCallsIsLive(call)) continue;
         FCurrentCall = call;
         if (!cfBeforeDisconnect(call) || !IsActive) return 0;
+        // The call has been told that it ends, so its data path goes now, even if the line then
+        // fails to close.
+        cfCloseCommHandle(call);
     }
 
     if (FPhone) phoneClose(std::exchange(FPhone, 0));

@@ -162,7 +162,8 @@ public:
     [[nodiscard]] int GetWavePlayIDFrom(TIdentifierType identifierType, int identifier, int& id);
     [[nodiscard]] int GetAddressID(int callHandle, int& addressID);
 
-    /// The modem of the current call. The phone closes the handle when the call ends.
+    /// The modem of the current call. The phone closes the handle when the call ends, and when it
+    /// closes the line, even if the line then fails to close (errors::LineClose).
     [[nodiscard]] int GetCommHandle(CommHandle& handle);
 
     // A modem's configuration. All are refused with errors::CallInProgress during a call, and a

@@ -26,8 +26,11 @@ public:
                                reply);
         }
 
+        std::shared_ptr<ByteChannel> Modem() override { return modem; }
+
         ScriptedLine& line;
         CallInfo info;
+        std::shared_ptr<ByteChannel> modem;
     };
 
     struct Handset : PhoneDevice {
@@ -260,6 +263,21 @@ TEST_F(Failures, LostLineEndsItsCallAndCanBeOpenedAgain) {
     EXPECT_EQ(phone.LineReactivate(true), 0) << "before the phone has heard of the loss";
     Settle();
     EXPECT_TRUE(phone.IsActive);
+}
+
+TEST_F(Failures, LineThatFailsToCloseStillClosesTheModemsOfItsCalls) {
+    struct Silence : ByteChannel {
+        std::size_t Read(std::span<Byte>) override { return 0; }
+        std::size_t Write(ByteView bytes) override { return bytes.size(); }
+        bool Purge(bool, bool) override { return true; }
+    };
+    call->modem = std::make_shared<Silence>();
+    Connect();
+    CommHandle modem = 0;
+    ASSERT_EQ(phone.GetCommHandle(modem), 0);
+    ASSERT_EQ(lineClose(phone.cfGetLineHandle()), 0) << "as if the line had been lost";
+    EXPECT_EQ(phone.LineActive(0, false), errors::LineClose);
+    EXPECT_FALSE(CloseHandle(modem)) << "the phone has closed it already";
 }
 
 TEST_F(Failures, CallerBecomesKnownLateOnALineWithWideStrings) {
