@@ -189,8 +189,7 @@ int QXPhone::cfHangupCall(HCALL call) {
 
     // Pass-through may be left over from an earlier call, and would answer an offered one.
     int result = 0;
-    if (alone && FPassthroughOn && !cfCallsIsOffered(call) && !cfIsConsultCall(call) &&
-        !IsDestroying()) {
+    if (alone && FPassthroughOn && !cfCallsIsOffered(call) && !IsDestroying()) {
         const TapiResult restore = lineSetCallParams(call, FBearerMode, AnyRate);
         result = cfRepliesAdd(restore, TErrorMap(errors::Failed), {rtHangup, call, 1});
         if (result == 0) {
@@ -223,8 +222,10 @@ void QXPhone::cfTreatHangupReply(const TReply& reply) {
     HCALL conference = 0;
     cfIsPrimaryCall(call, consultation, conference);
 
-    // What is dropped at step 1, 2 and 3; the steps count down.
-    const HCALL stages[] = {cfCallsFind(call) ? call : 0, consultation, conference};
+    // What is dropped at step 1, 2 and 3; the steps count down. A consultation call is in no call
+    // table, yet is still there to be dropped.
+    const bool there = cfCallsFind(call) || cfIsConsultCall(call);
+    const HCALL stages[] = {there ? call : 0, consultation, conference};
     for (int step = reply.Param; step > 0; --step) {
         if (!stages[step - 1]) continue;
         if (cfRepliesAdd(lineDrop(stages[step - 1]), DropCodes, {rtHangup, call, step - 1})) {

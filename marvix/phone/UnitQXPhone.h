@@ -80,7 +80,9 @@ public:
     [[nodiscard]] int PickUp(int connectionRefNum);
 
     /// Also ends a conference or consultation that was set up from the call. 0 when the call is
-    /// being hung up already.
+    /// being hung up already. After pass-through, a call of its own or a consultation call gets its
+    /// bearer mode back before it is dropped; errors::Failed when that is refused, and then it is
+    /// dropped at once.
     [[nodiscard]] int Hangup();
 
     [[nodiscard]] int Hold();

@@ -211,6 +211,28 @@ TEST_F(Failures, HangupGoesOnWhenTheBearerModeIsNotRestored) {
     EXPECT_THAT(phone.failures, ElementsAre(errors::HangupFailed));
 }
 
+TEST_F(Failures, ConsultationGetsItsBearerModeBackBeforeItIsDropped) {
+    Connect();
+    ASSERT_EQ(phone.Passthrough(true), 0);
+    line->latest.Succeed();
+    Settle();
+    int consultation = 0;
+    phone.OnConsultCallState = [&](TObject*, TConsultCallState, int, int call, int) {
+        consultation = call;
+    };
+    ASSERT_EQ(phone.ConsultCallDialNumber(TConsultCallMode::ccmTransfer, "2"), 0);
+    line->latest.Succeed(std::make_shared<ScriptedLine::Call>(*line));
+    Settle();
+    line->requests.clear();
+
+    phone.cfSetCallHandle(consultation);
+    ASSERT_EQ(phone.Hangup(), 0);
+    EXPECT_THAT(Take(line->requests), ElementsAre("bearer 1 at 0-111000"));
+    line->latest.Succeed();
+    Settle();
+    EXPECT_THAT(line->requests, ElementsAre("drop"));
+}
+
 TEST_F(Failures, FaxAsksForItsFixedRate) {
     Connect();
     ASSERT_EQ(SendMessage(phone.WindowHandle, WM_QXPHONE_PASSTHROUGH, 1, 0), 0);
