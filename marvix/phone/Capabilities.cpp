@@ -119,9 +119,9 @@ int QXPhone::cfLineGetDevCaps(int lineID, Record<LINEDEVCAPS>& devCaps) const {
                         [&](auto& record) { return lineGetDevCaps(FLineApp, lineID, record); });
 }
 
-int QXPhone::cfLineGetAddressCaps(int lineID, int addressID,
-                                  Record<LINEADDRESSCAPS>& addressCaps) const {
-    return gfReadRecord(addressCaps, AddressCapsSizes, CapsCodes, [&](auto& record) {
+int QXPhone::cfLineGetAddressCaps(int lineID, int addressID, Record<LINEADDRESSCAPS>& addressCaps,
+                                  const TErrorMap& codes) const {
+    return gfReadRecord(addressCaps, AddressCapsSizes, codes, [&](auto& record) {
         return lineGetAddressCaps(FLineApp, lineID, addressID, record);
     });
 }
@@ -147,7 +147,9 @@ int QXPhone::cfGetLineCapsI(int lineID, TLineDeviceInfo& info) {
     if (const int error = cfNegotiate(lineID, info)) return error;
     if (const int error = cfLineGetDevCaps(lineID, devCaps)) return error;
     if (const int error = TakeDevCaps(devCaps, info)) return error;
-    if (const int error = cfLineGetAddressCaps(lineID, 0, addressCaps)) return error;
+    // The line's address is asked about only for its IDs: any refusal fails the query alike.
+    if (const int error = cfLineGetAddressCaps(lineID, 0, addressCaps, TErrorMap(errors::Failed)))
+        return error;
 
     constexpr DWORD Identified = LINECALLPARTYID_NAME | LINECALLPARTYID_ADDRESS;
     IncludeIf(addressCaps.Get().dwCallerIDFlags & Identified, lcCallerID, info.Caps);
@@ -225,7 +227,7 @@ int QXPhone::GetAddressName(int lineID, int addressID, WideString& name) {
     TLineDeviceInfo versions;
     Record<LINEADDRESSCAPS> caps;
     if (const int error = cfNegotiate(lineID, versions)) return error;
-    if (const int error = cfLineGetAddressCaps(lineID, addressID, caps)) return error;
+    if (const int error = cfLineGetAddressCaps(lineID, addressID, caps, CapsCodes)) return error;
     return ReadName(caps, caps.Get().Address, true, name);
 }
 

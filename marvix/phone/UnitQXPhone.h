@@ -305,7 +305,8 @@ private:
     // Capabilities and devices
     int cfNegotiate(int lineID, TLineDeviceInfo& info);
     int cfLineGetDevCaps(int lineID, Record<LINEDEVCAPS>& devCaps) const;
-    int cfLineGetAddressCaps(int lineID, int addressID, Record<LINEADDRESSCAPS>& addressCaps) const;
+    int cfLineGetAddressCaps(int lineID, int addressID, Record<LINEADDRESSCAPS>& addressCaps,
+                             const TErrorMap& codes) const;
     int cfGetLineCapsI(int lineID, TLineDeviceInfo& info);
     int cfGetLineCapsII(HLINE line, TLineDeviceInfo& info);
     int cfGetPhoneCaps(int phoneID, TLineDeviceInfo& info);

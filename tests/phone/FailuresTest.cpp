@@ -48,7 +48,10 @@ public:
     };
 
     std::vector<LineDevice*> Lines() override { return {this}; }
-    LineCaps Caps() override { return caps; }
+    LineCaps Caps() override {
+        Raise(onCaps);
+        return caps;
+    }
     PhoneDevice* Phone() override { return &handset; }
     TapiResult Open() override { return refusal; }
     void Configure(const ModemConfig& value) override { config = value; }
@@ -77,6 +80,7 @@ public:
     TapiResult refusal = 0;
     std::vector<std::string> requests;
     Reply latest;
+    std::function<void()> onCaps;
 };
 
 class Failures : public VirtualTime {
@@ -300,6 +304,18 @@ TEST_F(Failures, LineThatFailsToCloseStillClosesTheModemsOfItsCalls) {
     ASSERT_EQ(lineClose(phone.cfGetLineHandle()), 0) << "as if the line had been lost";
     EXPECT_EQ(phone.LineActive(0, false), errors::LineClose);
     EXPECT_FALSE(CloseHandle(modem)) << "the phone has closed it already";
+}
+
+TEST_F(Failures, AddressThatCannotBeAskedAboutFailsTheQuery) {
+    struct NoLines : LineProvider {
+        std::vector<LineDevice*> Lines() override { return {}; }
+    };
+    int asked = 0;
+    line->onCaps = [&] {
+        if (++asked == 2) SetLineProvider(std::make_shared<NoLines>());  // the address is next
+    };
+    TLineCaps caps;
+    EXPECT_EQ(phone.GetLineCaps(0, caps), errors::Failed) << "not errors::BadLineDevice";
 }
 
 TEST_F(Failures, CallerBecomesKnownLateOnALineWithWideStrings) {
