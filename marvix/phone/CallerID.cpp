@@ -85,20 +85,27 @@ bool QXPhone::cfSendIdentity(HCALL call, const Record<LINECALLINFO>& info,
     const Marker* marker = FindMarker(party.dwFlags);
     if (marker && !marker->final && checkAll) return true;
 
+    cfCallSetIndexForCall(call);
+    // A handler that pumps may have seen the call to its end.
+    const auto raise = [&](int error, const WideString& number, const WideString& name) {
+        return cfRaise(this->*identity.event, error, number, name, call) && cfCallsFind(call);
+    };
+
     WideString number = marker ? marker->text : "";
     WideString name;
-    int error = marker ? errors::NoCallerID : 0;
-    if (!error) error = cfPointerToWString(info, party.Number, number);
-    if (!error) error = cfPointerToWString(info, party.Name, name);
-    if (error && !marker) number.clear();
+    if (!marker) {
+        // A text that cannot be read is told at once, each time, and then counts as empty.
+        for (const auto& [field, text] : {std::pair{party.Number, &number}, {party.Name, &name}}) {
+            const int error = cfPointerToWString(info, field, *text);
+            if (error && !raise(error, u"", u"")) return false;
+        }
+    }
 
+    const int error = marker ? errors::NoCallerID : 0;
     const WideString key = WideString(std::to_string(error)) + number + name;
-    if (std::exchange(FCalls[cfCallSetIndexForCall(call)].*identity.lastKey, key) == key)
-        return true;
-    if (!error && number.empty() && name.empty()) error = errors::NoCallerID;
-
-    // A handler that pumps may have seen the call to its end.
-    return cfRaise(this->*identity.event, error, number, name, call) && cfCallsFind(call);
+    if (std::exchange(cfCallsFind(call)->*identity.lastKey, key) == key) return true;
+    const bool unknown = number.empty() && name.empty();
+    return raise(unknown ? errors::NoCallerID : error, number, name);
 }
 
 void QXPhone::cfSendDetails(HCALL call, const Record<LINECALLINFO>& info, DWORD callInfoStates) {
