@@ -1,6 +1,7 @@
 #include <marvix/phone/CallTables.h>
 
 #include <algorithm>
+#include <ranges>
 
 namespace marvix {
 
@@ -108,7 +109,10 @@ TConsults* TCallTables::cfConsultsFind(HCALL consultCall) {
 }
 
 TConsults* TCallTables::cfConsultsFindConference(HCALL conferenceCall) {
-    return FindIf(FConsults, Holds(&TConsults::ConferenceCallCell, conferenceCall));
+    // The latest consultation that took the conference up is the one it is reported for.
+    const auto latest = std::ranges::find_if(FConsults | std::views::reverse,
+                                             Holds(&TConsults::ConferenceCallCell, conferenceCall));
+    return latest == FConsults.rend() ? nullptr : &*latest;
 }
 
 TConsults* TCallTables::cfConsultsFindPrimary(HCALL primaryCall) {

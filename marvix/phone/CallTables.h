@@ -139,8 +139,9 @@ protected:
     [[nodiscard]] int cfConsultsGetIndex(HCALL consultCall) const;
     [[nodiscard]] TConsultCallState cfConsultsGetState(HCALL consultCall) const;
 
-    /// The entry whose consultation call, conference call or primary call this is. The last finds
-    /// only an entry that still has its consultation call.
+    /// The entry whose consultation call, conference call or primary call this is: the first one,
+    /// but the latest for a conference call. For a primary call, only an entry that still has its
+    /// consultation call counts.
     TConsults* cfConsultsFind(HCALL consultCall);
     TConsults* cfConsultsFindConference(HCALL conferenceCall);
     TConsults* cfConsultsFindPrimary(HCALL primaryCall);
