@@ -133,7 +133,9 @@ public:
 
     TConsultCallStateEvent OnConsultCallState;
 
-    // Who is calling. Each identity of a call is reported once, and again when it changes.
+    // Who is calling. Each identity of a call is reported once, and again when it changes. A
+    // number or name that cannot be read is reported with its error each time, and then counts as
+    // empty.
 
     TCallerIDEvent OnCallerID;
     TCallerIDEvent OnCalledID;
