@@ -216,12 +216,10 @@ void TransferEngine::SkipFile() {
 void TransferEngine::AcceptFile(WORD mode) {
     CurrentFile& file = FSession.file;
     OpenFile(mode);
-    if (file.size == 0) {
-        file.name.clear();
-        Fail(errors::Failed);
-    }
-    // The last byte on the disk is received again.
-    file.position = static_cast<int>(std::clamp<StreamOffset>(file.stream->Size, 1, file.size)) - 1;
+    // The last byte on the disk is received again. An empty file, too, is asked for from 0: its
+    // sender answers with ZDATA or ZEOF like for any other.
+    const StreamOffset onDisk = std::min<StreamOffset>(file.stream->Size, file.size);
+    file.position = static_cast<int>(std::max<StreamOffset>(onDisk - 1, 0));
     file.stream->Position = file.position;
     ReportProgress(0, file.position);
     SendZRPOS();

@@ -5,6 +5,7 @@
 #include <tests/support/Process.h>
 
 #include <csignal>
+#include <filesystem>
 
 namespace marvix::test {
 namespace {
@@ -141,6 +142,36 @@ TEST_F(Lrzsz, ReceivesFromSzWhateverItsOptions) {
         EXPECT_THAT(events, Not(Contains(StartsWith("BadPacket"))));
     }
     EXPECT_EQ(Modified(inbox / "tildes"), 1000000000);
+}
+
+// An empty file is a file like any other, and the batch goes on after it.
+TEST_F(Lrzsz, ReceivesAnEmptyFileInTheMiddleOfABatch) {
+    outbox.Write("a", RandomBytes(5000));
+    SetModified(outbox.Write("empty", ""), 1000000000);
+    outbox.Write("b", "text");
+    file->Transfer.ReceiveFileDateTime = TReceiveFileDateTime::dtUseOriginal;
+    ASSERT_EQ(file->TransferListenMode(true), 0);
+    Run({"sz", "-q", "a", "empty", "b"}, outbox);
+    Finish();
+    ExpectAllArrived();
+    EXPECT_EQ(Modified(inbox / "empty"), 1000000000);
+    EXPECT_THAT(events,
+                ElementsAre("Listen", "RecvStart", "RecvBegin a", "RecvDone a", "RecvBegin empty",
+                            "RecvDone empty", "RecvBegin b", "RecvDone b", "RecvEnd", "Listen"));
+    EXPECT_THAT(progress, Contains(std::array{2, 0, 100, 5000, 99}));
+}
+
+// What is empty when the list is made is left out, but not what has become empty since.
+TEST_F(Lrzsz, SendsAFileThatHasBecomeEmpty) {
+    outbox.Write("a", RandomBytes(5000));
+    outbox.Write("b", "text");
+    RunFirst({"rz", "-q"}, inbox);
+    ASSERT_EQ(file->TransferSend(outbox / "*"), 0);
+    std::filesystem::resize_file(outbox / "a", 0);
+    Finish();
+    ExpectAllArrived();
+    EXPECT_THAT(events, ElementsAre("SendStart", "SendBegin a", "SendDone a", "SendBegin b",
+                                    "SendDone b", "SendEnd", "Idle"));
 }
 
 TEST_F(Lrzsz, GetsUsedToSubpacketsThatAreOneByteShort) {

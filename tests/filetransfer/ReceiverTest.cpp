@@ -183,7 +183,6 @@ TEST_F(Receiver, EndsWithACodeAndListensAgain) {
         {"\x18\x18\x18\x18\x18", "Error 607"},
         {Damaged(Hex(ZFIN), 6), "Error 601"},
         {File("folder"), "Error -100"},
-        {File("empty", "0"), "Error -1"},
         {File("a") + Bin(ZDATA, 100) + Sub("text", ZCRCE), "Error a -1"},
         {File("full", "900") + Bin(ZDATA) + Sub(std::string(900, 'x'), ZCRCE), "Error full -51"},
         {File("huge", "2147483648"), "Error -10"},
@@ -201,7 +200,7 @@ TEST_F(Receiver, EndsWithACodeAndListensAgain) {
                     ElementsAre(error, "RecvEnd 1", "Listen"));
         Start();
     }
-    EXPECT_THAT(inbox.Names(), ElementsAre("a", "empty", "folder", "full"));
+    EXPECT_THAT(inbox.Names(), ElementsAre("a", "folder", "full"));
     EXPECT_EQ(ReadText(inbox / "a"), "");
 }
 
