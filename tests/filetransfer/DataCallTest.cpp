@@ -1,6 +1,7 @@
 #include <tests/filetransfer/Station.h>
 #include <tests/support/Parties.h>
 
+#include <filesystem>
 #include <random>
 
 namespace marvix::test {
@@ -117,6 +118,15 @@ TEST_F(DataCall, TheAnswerToAnAbortDoesNotEndTheNextSession) {
     ASSERT_EQ(link.sender.file->TransferSend(folder / "*"), 0);
     ASSERT_TRUE(link.sender.RunToEnd());
     EXPECT_EQ(CheckFiles(link), 3) << testing::PrintToString(link.sender.events);
+}
+
+TEST_F(DataCall, AFileThatHasBecomeEmptyArrivesEmpty) {
+    Link link(alice, bob);
+    ASSERT_EQ(link.sender.file->TransferSend(folder / "*"), 0);
+    std::filesystem::resize_file(folder / "a", 0);
+    ASSERT_TRUE(link.sender.RunToEnd());
+    EXPECT_EQ(CheckFiles(link), 3);
+    EXPECT_THAT(link.receiver.events, Contains("RecvDone a"));
 }
 
 TEST_F(DataCall, DamageIsRepairedOrReported) {
