@@ -66,6 +66,10 @@ void TransferEngine::SendQueued() {
         unsent.erase(unsent.begin(), unsent.begin() + size);
     }
     FSession.lastFreeSpace = Port().OutFreeSpace();
+    // The stream's time-out runs while the port holds it up, and only then.
+    if (FInternalState == isWaitInterrupt && Port().TimerEnabled == unsent.empty()) {
+        cfRestartTimer();
+    }
     if (!unsent.empty() || FSession.lastFreeSpace < Port().MaxSendSize) WakeLater();
 }
 
@@ -97,7 +101,8 @@ void TransferEngine::Wake() {
     });
 }
 
-// While a file streams the port reads only when asked, and only the receiver's time-out runs.
+// While a file streams the port reads only when asked, and only the receiver's time-out runs;
+// unless the port has no room for the stream, as when the receiver has stopped reading.
 void TransferEngine::Await(TInternalState state) {
     FInternalState = state;
     FDetector.cfClearRxHeader();
@@ -130,7 +135,7 @@ void TransferEngine::cfRepeatLastHeader() {
 
 void TransferEngine::cfRestartTimer() {
     QXSerialPort& port = Port();
-    if (FInternalState == isWaitInterrupt) {
+    if (FInternalState == isWaitInterrupt && FSession.unsent.empty()) {
         port.TimerEnabled = false;
         return;
     }

@@ -199,6 +199,8 @@ void TransferEngine::SendZFIN() {
 }
 
 void TransferEngine::SenderTimedOut() {
+    // The stream waits for room in the port; it is out already, and nothing needs repeating.
+    if (FInternalState == isWaitInterrupt && !FSession.unsent.empty()) return;
     ++FSession.echoes;  // the receiver's own time-out may cross what is repeated here
     switch (FInternalState) {
         case isWaitRInit:

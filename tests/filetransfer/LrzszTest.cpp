@@ -174,6 +174,34 @@ TEST_F(Lrzsz, SendsAFileThatHasBecomeEmpty) {
                                     "SendDone b", "SendEnd", "Idle"));
 }
 
+// A receiver that stops reading without a word leaves the stream in front of a port that takes
+// nothing. That gets the patience of any silence, and ends the session like one.
+TEST_F(Lrzsz, GivesUpOnAnRzThatNoLongerReads) {
+    Pty line;  // unlike the cable, it holds the port back once rz has stopped taking anything
+    port->Close();
+    UseComPort(1, line.Path());
+    ASSERT_EQ(port->Open(0), 0);
+    peer.emplace(CommandLine{"rz", "-q"},
+                 ProcessOptions{.folder = inbox.Path(), .terminal = line.DeviceEnd()});
+    onEvent = [&] {
+        if (progress.size() < 3) return;
+        onEvent = nullptr;
+        peer->Signal(SIGSTOP);
+    };
+    ASSERT_EQ(file->TransferSend(outbox.Write("a", RandomBytes(1000000))), 0);
+    ASSERT_TRUE(Application.RunUntil([&] { return !onEvent && port->OutFreeSpace() == 0; }, 30s));
+    {
+        const VirtualClock patient;
+        ASSERT_TRUE(RunToEnd(5min));
+    }
+    EXPECT_THAT(events,
+                ElementsAre("SendStart", "SendBegin a", "Error a 600", "SendEnd 1", "Idle"));
+
+    // It reads our abort once it goes on.
+    peer->Signal(SIGCONT);
+    EXPECT_THAT(peer->Wait(), testing::Optional(testing::Ne(0)));
+}
+
 TEST_F(Lrzsz, GetsUsedToSubpacketsThatAreOneByteShort) {
     outbox.Write("a", RandomBytes(30000));
     file->Transfer.MaxRetries = 2;

@@ -124,13 +124,25 @@ TEST_F(Sender, NeitherNoiseNorAPauseBreaksAStream) {
     Accept(3000);
     std::string line = Answer(Hex(ZRPOS));
     line += Answer(Damaged(Hex(ZRPOS), 6) + Hex(ZNAK));
-    line += During(30s);
+    line += During(20s);
     Accept(SIZE_MAX);
     line += During(1s);
 
     std::string expected = Bin(ZDATA);
     for (int i = 0; i < 19; ++i) expected += Sub(large.substr(0, 1024), ZCRCG);
     EXPECT_TRUE(line == expected + Sub(large.substr(19 * 1024), ZCRCE) + Bin(ZEOF, 20000));
+}
+
+// As long as three silences and a fourth: the patience that a receiver gets elsewhere.
+TEST_F(Sender, GivesUpOnAPortThatTakesNothing) {
+    Announce(large);
+    Accept(3000);
+    Answer(Hex(ZRPOS));
+    During(23s);
+    EXPECT_THAT(events, ElementsAre("SendStart", "SendBegin a"));
+    During(2s);
+    EXPECT_THAT(events,
+                ElementsAre("SendStart", "SendBegin a", "Error a 600", "SendEnd 1", "Idle"));
 }
 
 TEST_F(Sender, TimesOutOnlyAfterASlowLineHasDrained) {
