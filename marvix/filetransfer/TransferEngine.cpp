@@ -62,7 +62,11 @@ int TransferEngine::StartSending(const WideString& fileNames) {
 
     TDynamicFileList files;
     int total = 0;
-    if (const int code = ListFiles(fileNames, files, total)) return code;
+    if (const int code = ListFiles(fileNames, files, total)) {
+        // Like any stop: while listening, it also clears the totals and the port's queues.
+        Stop();
+        return code;
+    }
 
     int code = 0;
     Enter([&] {

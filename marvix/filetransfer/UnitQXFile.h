@@ -80,7 +80,8 @@ public:
 
     /// Starts to send files: names and masks, separated by "|" or line breaks. Empty files are left
     /// out. 508 while the port is closed, 606 when that leaves nothing to send, and 605 until the
-    /// session before has reached tsIdleModeStart or tsListenModeStart.
+    /// session before has reached tsIdleModeStart or tsListenModeStart. A list that fails is a
+    /// TransferStop: while listening, that clears the totals and the port's queues.
     [[nodiscard]] int TransferSend(const WideString& fileNames);
 
     /// Whether to wait for a sender. During a transfer it takes effect at the end.

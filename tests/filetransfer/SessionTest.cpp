@@ -50,6 +50,22 @@ TEST_F(Session, ListenModeChangesWhenTheTransferEnds) {
                                     "Idle", "RecvStart", "Error 603", "RecvEnd 1", "Idle"));
 }
 
+TEST_F(Session, AListThatFailsStopsWhatListens) {
+    ASSERT_EQ(file->TransferListenMode(true), 0);
+    EXPECT_EQ(Answer(request), ready);
+    Answer(Bin(ZFILE) + Sub("a\0004 0 0 0 3 12\0"s, ZCRCW));
+    Answer(Bin(ZDATA) + Sub("text", ZCRCE) + Bin(ZEOF, 4));
+    EXPECT_EQ(Answer(Hex(ZFIN)), Hex(ZFIN));
+    EXPECT_EQ(file->Transfer.TotalFileCount, 3);  // while it listens, of the last session
+
+    Send(AsBytes(std::string_view("unread")));
+    EXPECT_EQ(file->TransferSend(folder / "*.none"), errors::NoFileToSend);
+    EXPECT_EQ(file->Transfer.TotalFileCount, 0);
+    EXPECT_EQ(During(1s), "");
+    EXPECT_EQ(passedOn, "");
+    EXPECT_EQ(events.back(), "Listen");
+}
+
 TEST_F(Session, AnOwnerMayDeleteThePortFirst) {
     port->Close();
     auto form = std::make_unique<TComponent>();
