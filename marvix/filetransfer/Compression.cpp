@@ -40,7 +40,6 @@ public:
     CompressionJob(QXFile& owner, TFileCompOperation operation)
         : FOwner(owner), FOperation(operation), FScrambler(owner.Compress.Password) {
         FOwner.FCompBusy = true;
-        FOwner.FCompStop = false;
     }
 
     CompressionJob(const CompressionJob&) = delete;
@@ -50,7 +49,10 @@ public:
         if (!FLife.expired()) FOwner.FCompBusy = false;
     }
 
+    // Only the two that FileCompStop can end begin with a clean slate; FileCompGetInfo leaves the
+    // flag alone.
     int Compress(const WideString& sourceFile, int userValue, const WideString& destFile) {
+        FOwner.FCompStop = false;
         int code = 0;
         TQXFileStream source(sourceFile, fmOpenRead, code);
         if (code != 0) return code;
@@ -73,6 +75,7 @@ public:
     }
 
     int Expand(const WideString& sourceFile, const WideString& destFolder, WideString destFile) {
+        FOwner.FCompStop = false;
         int code = 0;
         TQXFileStream source(sourceFile, fmOpenRead, code);
         if (code != 0) return code;
