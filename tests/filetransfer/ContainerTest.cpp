@@ -103,6 +103,7 @@ TEST_F(Container, HoldsNamesThatContainItsMarks) {
     }
     folder.Write("\u100E", "text");
     EXPECT_EQ(Compress("\u100E"), errors::BadFileName);
+    EXPECT_EQ(Compress(std::string(256, 'n')), errors::BadFileName);  // no file has that name
 }
 
 TEST_F(Container, NeverWritesOutsideTheFolder) {
