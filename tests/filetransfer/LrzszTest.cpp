@@ -197,9 +197,12 @@ TEST_F(Lrzsz, GivesUpOnAnRzThatNoLongerReads) {
     EXPECT_THAT(events,
                 ElementsAre("SendStart", "SendBegin a", "Error a 600", "SendEnd 1", "Idle"));
 
-    // It reads our abort once it goes on.
-    peer->Signal(SIGCONT);
-    EXPECT_THAT(peer->Wait(), testing::Optional(testing::Ne(0)));
+    // The last that rz would have read
+    peer->Signal(SIGKILL);
+    std::string unread;
+    line.OnReceive([&](ByteView bytes) { unread += AsText(bytes); });
+    const std::string abort = std::string(8, '\x18') + std::string(8, '\b');
+    EXPECT_TRUE(Application.RunUntil([&] { return unread.ends_with(abort); }, 30s));
 }
 
 TEST_F(Lrzsz, GetsUsedToSubpacketsThatAreOneByteShort) {
