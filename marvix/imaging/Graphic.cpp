@@ -52,7 +52,8 @@ void TQXGraphic::NewImage(int width, int height, TQXIColorCount colorCount,
                                   : bits  ? StandardPalette(colorCount)
                                           : TMaxLogPalette{};
     Clear();
-    LastError = 0;
+    LastError = bits ? 0 : errors::Failed;
+    if (LastError != 0) return;
     HBITMAP bitmap = DibSection::Create(width, height, bits, colors, &LastError);
     if (!bitmap) return gfWindowsErrorTreat(LastError);
 

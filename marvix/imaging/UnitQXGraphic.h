@@ -26,7 +26,7 @@ public:
 
     /// Replaces the picture by one whose pixels are all zero: black, or the first palette entry.
     /// Without a palette it gets the standard one, and for a resolution of 0 the screen's. After a
-    /// failure the picture is empty.
+    /// failure the picture is empty; errors::Failed means a colour count that is none of the six.
     virtual void NewImage(int width, int height, TQXIColorCount colorCount,
                           const TMaxLogPalette* palette, int xDpi, int yDpi);
 

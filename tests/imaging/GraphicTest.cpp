@@ -57,18 +57,24 @@ TEST(Picture, KeepsPixelsWhereTheirDepthPutsThem) {
 }
 
 TEST(Picture, IsEmptyAfterANewImageThatCannotBeMade) {
-    const std::tuple<int, int, TQXIColorCount> cases[] = {{0, 5, qxiccGray16},
-                                                          {5, -5, qxiccGray16},
-                                                          {INT_MAX, INT_MAX, qxiccTrueColor},
-                                                          {60000, 60000, qxiccTrueColor},
-                                                          {5, 5, TQXIColorCount(6)}};
+    const std::tuple<int, int, TQXIColorCount, int> cases[] = {
+        {0, 5, qxiccGray16, errors::InvalidArgument},
+        {5, -5, qxiccGray16, errors::InvalidArgument},
+        {INT_MAX, INT_MAX, qxiccTrueColor, errors::OutOfMemory},
+        {60000, 60000, qxiccTrueColor, errors::OutOfMemory},
+        {5, 5, TQXIColorCount(6), errors::Failed},
+        {5, 5, TQXIColorCount(255), errors::Failed},
+    };
     TQXGraphic picture;
-    for (const auto& [width, height, colorCount] : cases) {
-        Scribble(picture, 4, 4, qxiccGray16);
-        ASSERT_EQ(picture.LastError, 0);
-        picture.NewImage(width, height, colorCount, nullptr, 0, 0);
-        EXPECT_NE(picture.LastError, 0);
-        EXPECT_TRUE(picture.Empty && picture.Width == 0 && !picture.Canvas);
+    for (const auto& [width, height, colorCount, code] : cases) {
+        for (const TMaxLogPalette* palette :
+             std::array<const TMaxLogPalette*, 2>{nullptr, pGray16Palette}) {
+            Scribble(picture, 4, 4, qxiccGray16);
+            ASSERT_EQ(picture.LastError, 0);
+            picture.NewImage(width, height, colorCount, palette, 0, 0);
+            EXPECT_EQ(picture.LastError, code) << width << " x " << height;
+            EXPECT_TRUE(picture.Empty && picture.Width == 0 && !picture.Canvas);
+        }
     }
 }
 
