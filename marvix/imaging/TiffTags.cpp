@@ -13,11 +13,11 @@ constexpr struct {
     TQXITIFFCompression compression;
     int code;
 } Codings[] = {
-    {qxitcNone, COMPRESSION_NONE},         {qxitcMH, COMPRESSION_CCITTFAX3},
-    {qxitcMH, COMPRESSION_CCITTRLE},       {qxitcMH, COMPRESSION_CCITTRLEW},
-    {qxitcMR, COMPRESSION_CCITTFAX3},      {qxitcMMR, COMPRESSION_CCITTFAX4},
-    {qxitcPackbits, COMPRESSION_PACKBITS}, {qxitcZLib, COMPRESSION_DEFLATE},
-    {qxitcJPEG, COMPRESSION_JPEG},
+    {qxitcNone, COMPRESSION_NONE},          {qxitcMH, COMPRESSION_CCITTFAX3},
+    {qxitcMH, COMPRESSION_CCITTRLE},        {qxitcMH, COMPRESSION_CCITTRLEW},
+    {qxitcMR, COMPRESSION_CCITTFAX3},       {qxitcMMR, COMPRESSION_CCITTFAX4},
+    {qxitcPackbits, COMPRESSION_PACKBITS},  {qxitcZLib, COMPRESSION_DEFLATE},
+    {qxitcZLib, COMPRESSION_ADOBE_DEFLATE}, {qxitcJPEG, COMPRESSION_JPEG},
 };
 
 }  // namespace

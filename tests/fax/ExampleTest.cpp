@@ -2,6 +2,8 @@
 #include <tests/peers/Class2Modem.h>
 #include <tests/support/Process.h>
 
+#include <filesystem>
+
 namespace marvix::test {
 namespace {
 
@@ -16,6 +18,22 @@ TEST_F(FaxExample, LoopsBack) {
     Process failing({Example("fax"), "loopback", document, folder / "out.png"});
     EXPECT_EQ(failing.Join(), 1);
     EXPECT_THAT(failing.Errors(), HasSubstr(gfErrorText(errors::TiffRequired)));
+}
+
+TEST_F(FaxExample, PagesOfOtherProgramsArriveAsTheyLook) {
+    if (!ExamplesAreBuilt()) GTEST_SKIP();
+    Document("fn");
+    for (const char* making : {
+             "tiffcp -c zip document.tif in.tif",
+             "convert document.tif -compress zip in.tif",
+         }) {
+        SCOPED_TRACE(making);
+        OutputOf({"sh", "-c", making}, {.folder = folder.Path()});
+        std::filesystem::remove(received);
+        Process fax({Example("fax"), "loopback", folder / "in.tif", received});
+        EXPECT_EQ(fax.Join(), 0) << fax.Errors();
+        EXPECT_EQ(ReadSheets(received), sheets);
+    }
 }
 
 TEST_F(FaxExample, SendsAndReceivesThroughModems) {

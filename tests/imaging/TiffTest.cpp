@@ -121,6 +121,8 @@ TEST_F(Tiff, PagesOfOtherProgramsLoadWithThePixelsThatLibtiffSees) {
         {"rose -colors 2 -type palette -depth 1 -compress none in.tif", qxiccColor16, qxitcNone},
         {"tiffcp -c zip:2 -r 5 rgb.tif in.tif; tiffset -s 259 32946 in.tif", qxiccTrueColor,
          qxitcZLib},
+        {"tiffcp -c zip:2 -r 5 rgb.tif in.tif", qxiccTrueColor, qxitcZLib},
+        {"rose -monochrome -depth 1 -compress zip in.tif", qxiccBlackWhite, qxitcZLib},
         {"tiffcp -p separate rgb.tif in.tif", qxiccTrueColor, qxitcNone},
         {"tiffcp -c jpeg -r 16 rgb.tif in.tif", qxiccTrueColor, qxitcJPEG},
         {"rose -alpha on -compress none in.tif", qxiccTrueColor, qxitcNone},
@@ -186,6 +188,7 @@ TEST_F(Tiff, PagesThatCannotBeLoadedGiveTheirCodeQuietly) {
         {"cp fax.tif in.tif; tiffset -s 258 8 in.tif", errors::BadTiff},
         {"rose -depth 32 -compress none in.tif", errors::TiffRead},
         {"cp rgb.tif in.tif; tiffset -s 259 32946 in.tif", errors::Failed},
+        {"cp rgb.tif in.tif; tiffset -s 259 8 in.tif", errors::Failed},
         {"cp fax.tif in.tif; tiffset -s 256 2000000000 in.tif", errors::OutOfMemory},
         {"head -c -10 fax.tif >in.tif", errors::TiffRead},
     };
@@ -260,6 +263,13 @@ TEST_F(Tiff, LibtiffReadsEveryCodingThatWeWrite) {
             EXPECT_EQ(page.Compression, compression);
         }
     }
+}
+
+TEST_F(Tiff, DeflateIsReadUnderEitherCodeAndWrittenUnderTheOlder) {
+    Shell("rose -compress zip in.tif");
+    ASSERT_EQ(Load("in.tif"), 0);
+    folder.Write("out.tif", Saved());
+    EXPECT_THAT(Shell("tiffdump out.tif"), HasSubstr("(259) SHORT (3) 1<32946>"));
 }
 
 TEST_F(Tiff, APaletteOfItsOwnDoesNotChangeHowAPageLooks) {
@@ -466,6 +476,7 @@ TEST_F(Tiff, TheFirstBrokenFaxRuleGivesItsCode) {
         {"tiffset -d 1 -u 283 in.tif", errors::TiffRead},
         {"tiffcp -c lzw in.tif x.tif; mv x.tif in.tif", errors::BadTiff},
         {"tiffcp -c packbits in.tif x.tif; mv x.tif in.tif", 0},
+        {"tiffcp -c zip in.tif x.tif; mv x.tif in.tif", 0},
     };
     for (const auto& [change, code] : cases) {
         folder.Write("in.tif", good);
