@@ -11,6 +11,28 @@ void FitToA4(TTIFFGraphic& page, bool fine) {
     static_cast<void>(page.PictureResize(PageWidth, rows, page.GetHeight() > rows));
 }
 
+/// A page of one bit with a colour map loads with a palette of 16 colours, which no fax coding
+/// carries. Put back into one bit with the map's two colours, it is written with the darker of them
+/// as black, whichever entry that is.
+int ToBlackAndWhite(TTIFFGraphic& page) {
+    using enum TQXIColorCount;
+    const TQXIColorCount depth = page.ColorCount;
+    const TMaxLogPalette colors = *page.GetPalettePtr();
+    if (depth == qxiccBlackWhite || depth == qxiccTrueColor || colors.palNumEntries > 2) return 0;
+
+    TTIFFGraphic bilevel;
+    bilevel.NewImage(page.Width, page.Height, qxiccBlackWhite, &colors, page.XDotsPerInch,
+                     page.YDotsPerInch);
+    if (bilevel.LastError != 0) return bilevel.LastError;
+    for (int y = 0; y < page.GetHeight(); ++y) {
+        for (int x = 0; x < page.GetWidth(); ++x) {
+            bilevel.SetPaletteIndex(x, y, page.GetPaletteIndex(x, y));
+        }
+    }
+    page.Assign(&bilevel);
+    return page.LastError;
+}
+
 /// The one strip of a file that TTIFFGraphic has written: from the header to the directory.
 ByteView StripOf(ByteView file) {
     constexpr std::size_t Header = 8;
@@ -31,7 +53,9 @@ int PagesToSend::LoadNext(TStream* cover, TStream& document) {
     const TPagesToBeSent& listed = FPages[FPagesToSend.size()];
     TStream* const file = listed.FromCoverPage ? cover : &document;
     file->Position = 0;
-    return FPagesToSend.emplace_back().LoadPageFromStream(file, listed.PageIndex);
+    TTIFFGraphic& page = FPagesToSend.emplace_back();
+    const int code = page.LoadPageFromStream(file, listed.PageIndex);
+    return code != 0 ? code : ToBlackAndWhite(page);
 }
 
 bool PagesToSend::IsFine(int pageIndex) const {

@@ -177,6 +177,21 @@ TEST_F(Loopback, NobodyAnswersAndNobodySends) {
     EXPECT_FALSE(Exists(received));
 }
 
+TEST_F(Loopback, PagesWithAPaletteOfTwoGoOutInBlackAndWhiteFromMemoryToo) {
+    Document("fn");
+    const Sheet cover = MakeSheet(9);
+    alice.fax->CoverPageEnabled = true;
+    alice.fax->CoverPageFile = WritePaletteSheets(folder / "cover.tif", {cover}, 0, 0xFFFFFF);
+    const Bytes memory = ReadBytes(WritePaletteSheets(document, sheets, 0xFFFFFF, 0));
+    bob.Receive(received);
+    alice.Expect([&] { return alice.fax->FaxSendFromMemory(memory.data(), memory.size(), 1, -1); });
+    ASSERT_EQ(alice.phone->DialNumber("102", 0), 0);
+    ASSERT_TRUE(alice.Finish() && bob.Finish());
+
+    EXPECT_EQ(alice.Outcome() + ", " + bob.Outcome(), "done, done");
+    EXPECT_THAT(ReadSheets(received), ElementsAre(cover.Negative(), sheets[0], sheets[1]));
+}
+
 TEST_F(Loopback, AFullDiskIsNoSuccess) {
     Document("ff");
     const FullDiskAt full(2500);

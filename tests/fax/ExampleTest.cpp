@@ -26,6 +26,8 @@ TEST_F(FaxExample, PagesOfOtherProgramsArriveAsTheyLook) {
     for (const char* making : {
              "tiffcp -c zip document.tif in.tif",
              "convert document.tif -compress zip in.tif",
+             "convert document.tif -type palette -colors 2 -depth 1 -compress none in.tif",
+             "convert document.tif -type palette -colors 2 -depth 1 -compress zip in.tif",
          }) {
         SCOPED_TRACE(making);
         OutputOf({"sh", "-c", making}, {.folder = folder.Path()});

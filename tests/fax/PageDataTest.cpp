@@ -50,6 +50,25 @@ protected:
         return received.cfSaveListOfPagesReceived();
     }
 
+    /// Converts each page of a file as a class 1 sender does, and saves what a receiver makes of
+    /// the line data.
+    Sheets SentThrough(TMemoryStream& file, bool lengthLimited = false) {
+        PagesToSend pages;
+        EXPECT_EQ(pages.List(file, 1, -1, false), 0);
+        std::vector<Received> received;
+        for (int index = 0; index < pages.Count(); ++index) {
+            const Terms terms{.FFine = pages.IsFine(index), .FLengthLimited = lengthLimited};
+            Bytes lineData;
+            EXPECT_EQ(pages.LoadNext(nullptr, file), 0);
+            EXPECT_EQ(pages.cfLoadFAXStreamFromPage(index, terms, fcClass1, lineData), 0);
+            PageReader reader(fcClass1);
+            reader.Take(lineData);
+            received.push_back({reader.Data(), terms});
+        }
+        EXPECT_EQ(Save(received), 0);
+        return ReadSheets(path);
+    }
+
     const std::string path = folder / "in.tif";
 };
 
@@ -146,26 +165,28 @@ TEST(TrainingCheck, ToleratesOneShortInterruption) {
 TEST_F(PageData, PagesAreFittedToAReceiverThatTakesOnlyA4) {
     const Sheets sheets = {MakeSheet(1, false, 1000), MakeSheet(2, true, 2400)};
     TMemoryStream file(ReadBytes(WriteSheets(folder / "out.tif", sheets)));
-    PagesToSend pages;
-    ASSERT_EQ(pages.List(file, 1, -1, false), 0);
-    std::vector<Received> received;
-    for (int index : {0, 1}) {
-        const Terms terms{.FFine = pages.IsFine(index), .FLengthLimited = true};
-        Bytes lineData;
-        ASSERT_EQ(pages.LoadNext(nullptr, file), 0);
-        ASSERT_EQ(pages.cfLoadFAXStreamFromPage(index, terms, fcClass1, lineData), 0);
-        PageReader reader(fcClass1);
-        reader.Take(lineData);
-        received.push_back({reader.Data(), terms});
-    }
-    ASSERT_EQ(Save(received), 0);
-
-    const Sheets fitted = ReadSheets(path);
+    const Sheets fitted = SentThrough(file, true);
     Sheet padded = sheets[0];
     padded.rows.resize(1143, Bytes(Sheet::Width / 8));
     EXPECT_EQ(fitted.at(0), padded);
     EXPECT_EQ(fitted.at(1).rows.size(), 2287);
     EXPECT_NEAR(fitted.at(1).BlackPixels(), sheets[1].BlackPixels() * 2287 / 2400, 1000);
+}
+
+TEST_F(PageData, AOneBitPageWithAPaletteGoesOutInItsDarkerColourOnItsLighter) {
+    const Sheets sheets = {MakeSheet(1, true, 300), MakeSheet(2, false, 200)};
+    const Sheets negatives = {sheets[0].Negative(), sheets[1].Negative()};
+    const std::tuple<std::uint32_t, std::uint32_t, const Sheets&> cases[] = {
+        {0xFFFFFF, 0x000000, sheets},
+        {0x000000, 0xFFFFFF, negatives},
+        {0xFFFFE0, 0x000080, sheets},  // navy on light yellow
+        {0x000080, 0xFFFFE0, negatives},
+    };
+    for (const auto& [paper, ink, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << ink << " on " << paper);
+        TMemoryStream file(ReadBytes(WritePaletteSheets(folder / "out.tif", sheets, paper, ink)));
+        EXPECT_EQ(SentThrough(file), expected);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <tiffio.h>
 
+#include <array>
 #include <bit>
 #include <ostream>
 #include <random>
@@ -22,21 +23,31 @@ Tiff Open(const std::string& path, const char* mode) {
     return tiff;
 }
 
-void Write(TIFF* tiff, Sheet sheet, bool twoDimensional, int faxMode) {
+void SetLayout(TIFF* tiff, const Sheet& sheet, int photometric) {
     const auto height = static_cast<std::uint32_t>(sheet.rows.size());
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, Sheet::Width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX3);
-    TIFFSetField(tiff, TIFFTAG_GROUP3OPTIONS, twoDimensional ? GROUP3OPT_2DENCODING : 0);
-    TIFFSetField(tiff, TIFFTAG_FAXMODE, faxMode);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 200.0);
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, sheet.fine ? 200.0 : 100.0);
-    for (std::uint32_t y = 0; y < height; ++y) TIFFWriteScanline(tiff, sheet.rows[y].data(), y, 0);
+}
+
+void WriteRows(TIFF* tiff, Sheet sheet) {
+    for (std::uint32_t y = 0; y < sheet.rows.size(); ++y) {
+        TIFFWriteScanline(tiff, sheet.rows[y].data(), y, 0);
+    }
     TIFFWriteDirectory(tiff);
+}
+
+void Write(TIFF* tiff, const Sheet& sheet, bool twoDimensional, int faxMode) {
+    SetLayout(tiff, sheet, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX3);
+    TIFFSetField(tiff, TIFFTAG_GROUP3OPTIONS, twoDimensional ? GROUP3OPT_2DENCODING : 0);
+    TIFFSetField(tiff, TIFFTAG_FAXMODE, faxMode);
+    WriteRows(tiff, sheet);
 }
 
 Sheet Read(TIFF* tiff) {
@@ -60,6 +71,14 @@ Sheet Read(TIFF* tiff) {
 
 Sheet Sheet::LastRows(std::size_t count) const {
     return {fine, {rows.end() - std::min(count, rows.size()), rows.end()}};
+}
+
+Sheet Sheet::Negative() const {
+    Sheet negative = *this;
+    for (Bytes& row : negative.rows) {
+        for (Byte& pixels : row) pixels = ~pixels;
+    }
+    return negative;
 }
 
 int Sheet::BlackPixels() const {
@@ -93,6 +112,22 @@ std::string WriteSheets(const std::string& path, const Sheets& sheets) {
     const Tiff tiff = Open(path, "w");
     // With the end-of-page sequence, without which efax reads on into the next page.
     for (const Sheet& sheet : sheets) Write(tiff.get(), sheet, false, FAXMODE_CLASSIC);
+    return path;
+}
+
+std::string WritePaletteSheets(const std::string& path, const Sheets& sheets, std::uint32_t paper,
+                               std::uint32_t ink) {
+    const auto levels = [&](int shift) {
+        return std::array<std::uint16_t, 2>{std::uint16_t((paper >> shift & 0xFF) * 257),
+                                            std::uint16_t((ink >> shift & 0xFF) * 257)};
+    };
+    auto red = levels(16), green = levels(8), blue = levels(0);
+    const Tiff tiff = Open(path, "w");
+    for (const Sheet& sheet : sheets) {
+        SetLayout(tiff.get(), sheet, PHOTOMETRIC_PALETTE);
+        TIFFSetField(tiff.get(), TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+        WriteRows(tiff.get(), sheet);
+    }
     return path;
 }
 

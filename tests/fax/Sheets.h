@@ -18,6 +18,8 @@ struct Sheet {
     bool operator==(const Sheet&) const = default;
 
     [[nodiscard]] Sheet LastRows(std::size_t count) const;
+    /// Black for white and white for black.
+    [[nodiscard]] Sheet Negative() const;
     [[nodiscard]] int BlackPixels() const;
 };
 
@@ -30,6 +32,10 @@ Sheet MakeSheet(unsigned seed, bool fine = true, int rows = 40);
 
 /// Returns `path`.
 std::string WriteSheets(const std::string& path, const Sheets& sheets);
+
+/// Uncompressed, one bit per pixel with a colour map: `paper` (0xRRGGBB) for 0, `ink` for 1.
+std::string WritePaletteSheets(const std::string& path, const Sheets& sheets, std::uint32_t paper,
+                               std::uint32_t ink);
 
 /// None when there is no such file.
 Sheets ReadSheets(const std::string& path);
