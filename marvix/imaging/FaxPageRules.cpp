@@ -17,7 +17,9 @@ int CheckPage(TiffFile* tif, int& resolution) {
 
     const auto bits = Field<WORD>(tif, TIFFTAG_BITSPERSAMPLE);
     if (!bits) return errors::TiffRead;
-    if (bits != 1) return errors::TiffFaxBitsPerSample;
+    // One bit in each of several samples is no black and white either, and no such page loads.
+    const auto samples = Field<WORD>(tif, TIFFTAG_SAMPLESPERPIXEL).value_or(1);
+    if (bits != 1 || samples != 1) return errors::TiffFaxBitsPerSample;
 
     const auto across = DotsPerInch(tif, TIFFTAG_XRESOLUTION);
     if (!across) return errors::TiffRead;

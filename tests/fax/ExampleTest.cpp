@@ -38,6 +38,20 @@ TEST_F(FaxExample, PagesOfOtherProgramsArriveAsTheyLook) {
     }
 }
 
+TEST_F(FaxExample, PagesOfSeveralSamplesAreRefusedBeforeDialling) {
+    if (!ExamplesAreBuilt()) GTEST_SKIP();
+    Document("f");
+    for (const char* type : {"truecolor", "grayscalealpha"}) {
+        SCOPED_TRACE(type);
+        OutputOf(
+            {"sh", "-c", "convert document.tif -type " + std::string(type) + " -depth 1 in.tif"},
+            {.folder = folder.Path()});
+        Process fax({Example("fax"), "loopback", folder / "in.tif", received});
+        EXPECT_EQ(fax.Join(), 1);
+        EXPECT_THAT(fax.Errors(), HasSubstr(gfErrorText(errors::TiffFaxBitsPerSample)));
+    }
+}
+
 TEST_F(FaxExample, SendsAndReceivesThroughModems) {
     if (!ExamplesAreBuilt()) GTEST_SKIP();
     const Class2Modem::Pair modems = Class2Modem::MakePair();

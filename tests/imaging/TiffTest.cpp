@@ -469,6 +469,7 @@ TEST_F(Tiff, TheFirstBrokenFaxRuleGivesItsCode) {
     const std::pair<const char*, int> cases[] = {
         {"set2 256 1727; set2 258 8", errors::TiffFaxWidth},
         {"set2 258 8; set2 282 204", errors::TiffFaxBitsPerSample},
+        {"set2 277 3; set2 282 204", errors::TiffFaxBitsPerSample},
         {"set2 282 204", errors::TiffFaxResolution},
         {"set2 283 196", errors::TiffFaxResolution},
         {"set2 296 3; set2 282 80; set2 283 39.37", errors::TiffFaxResolution},
