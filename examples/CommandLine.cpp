@@ -6,11 +6,45 @@
 #include <CLI/App.hpp>
 #include <CLI/Config.hpp>
 #include <CLI/Formatter.hpp>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+
+namespace {
+
+/// Why `tty` could not be used. The example looks for itself, because the library only knows that
+/// it failed.
+std::string Trouble(const std::string& tty) {
+    const int device = open(tty.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (device < 0) {
+        const int number = errno;
+        return std::strerror(number) +
+               std::string(number == EACCES ? " (is the user in the group dialout?)" : "");
+    }
+    int exclusive = 0;
+    ioctl(device, TIOCGEXCL, &exclusive);
+    const bool terminal = isatty(device);
+    const bool free = !exclusive && flock(device, LOCK_EX | LOCK_NB) == 0;
+    close(device);
+    if (!terminal) return "not a terminal";
+    return free ? "no modem answers on it" : "in use by another program";
+}
+
+}  // namespace
 
 void Check(int errorCode) {
     if (errorCode != 0) throw std::runtime_error(marvix::gfErrorText(errorCode));
+}
+
+void Check(int errorCode, const std::string& tty) {
+    if (errorCode == 0 || tty.empty()) return Check(errorCode);
+    throw std::runtime_error(marvix::gfErrorText(errorCode) + " " + tty + ": " + Trouble(tty) +
+                             ".");
 }
 
 Command::Command(const std::string& description) : FApp(std::make_shared<CLI::App>(description)) {}

@@ -14,6 +14,10 @@ class App;
 /// Ends the example with the error's text unless `errorCode` is 0.
 void Check(int errorCode);
 
+/// The same, adding the device `tty` that was tried and what the system says of it, since the
+/// error's text names neither. An empty `tty` adds nothing.
+void Check(int errorCode, const std::string& tty);
+
 /// The program, or one of its subcommands.
 class Command {
 public:

@@ -11,10 +11,16 @@ using namespace marvix;
 
 namespace {
 
-/// One fax on one line.
+/// The tty of line 0: the first that MARVIX_MODEMS names. There is none on the exchange.
+std::string FirstModem() {
+    const std::string modems = GetEnvironmentVariable("MARVIX_MODEMS");
+    return std::string(Trim(modems.substr(0, modems.find(','))));
+}
+
+/// One fax on one line, which is the modem `tty` if it is not empty.
 class FaxMachine {
 public:
-    FaxMachine(int line, std::string name) : FName(std::move(name)) {
+    FaxMachine(int line, std::string name, const std::string& tty = "") : FName(std::move(name)) {
         FPhone.MediaMode = TMediaMode::mmFax;
         FPhone.OnCallState = [this](TObject*, TCallState state, int param1, int, int) {
             OnCallState(state, param1);
@@ -26,7 +32,7 @@ public:
         FFax.OnFaxState = [this](TObject*, TFaxState state, int param1, const AnsiString& text) {
             OnFaxState(state, param1, text);
         };
-        Check(FPhone.LineActive(line, true));
+        Check(FPhone.LineActive(line, true), tty);
     }
 
     void Send(const std::string& number, const std::string& file) {
@@ -100,14 +106,14 @@ int main(int argc, char** argv) {
         .Argument("NUMBER", number, "The number to dial")
         .Argument("IN.tif", in, "Pages of 1728 pixels at 200 by 200 or 100 dpi")
         .Does([&] {
-            FaxMachine sender(0, "");
+            FaxMachine sender(0, "", FirstModem());
             sender.Send(number, in);
             sender.Finish();
         });
     fax.Subcommand("receive", "Receives one fax on line 0")
         .Argument("OUT.tif", out, "The file for its pages")
         .Does([&] {
-            FaxMachine receiver(0, "");
+            FaxMachine receiver(0, "", FirstModem());
             receiver.Receive(out);
             receiver.Finish();
         });

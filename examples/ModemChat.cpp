@@ -25,7 +25,9 @@ void Chat(const std::vector<std::string>& commands) {
                                "NO DIALTONE\r\n", "NO ANSWER\r\n"}) {
         Check(port.AddResponse(++id, 65536, std::string("\n") + result, true));
     }
-    Check(port.Open(0));
+    // The device that the library opens for COM1.
+    const std::string tty = GetEnvironmentVariable("MARVIX_COM1");
+    Check(port.Open(0), tty.empty() ? "/dev/ttyS0" : tty);
 
     for (const std::string& command : commands) {
         const bool placesCall =

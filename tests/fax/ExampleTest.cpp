@@ -52,6 +52,15 @@ TEST_F(FaxExample, PagesOfSeveralSamplesAreRefusedBeforeDialling) {
     }
 }
 
+TEST_F(FaxExample, NamesTheModemThatIsMissing) {
+    if (!ExamplesAreBuilt()) GTEST_SKIP();
+    Process failing({Example("fax"), "send", "555", Document("f")},
+                    {.environment = {"MARVIX_MODEMS=/nowhere,/dev/null"}});
+    EXPECT_EQ(failing.Join(), 1);
+    EXPECT_EQ(failing.Errors(),
+              gfErrorText(errors::LineOpen) + " /nowhere: No such file or directory.\n");
+}
+
 TEST_F(FaxExample, SendsAndReceivesThroughModems) {
     if (!ExamplesAreBuilt()) GTEST_SKIP();
     const Class2Modem::Pair modems = Class2Modem::MakePair();

@@ -101,10 +101,27 @@ TEST(ModemChat, TalksToIaxmodem) {
     EXPECT_EQ(OutputOf({Example("modem-chat"), "ATE0", "AT+FCLASS=?", "AT+FCLASS=7"},
                        {.environment = {"MARVIX_COM1=" + modems.Path(0)}}),
               "ATE0\nOK\n0,1,1.0\nOK\nERROR\n");
+}
 
-    Process failing({Example("modem-chat"), "AT"}, {.environment = {"MARVIX_COM1=/nowhere"}});
-    EXPECT_EQ(failing.Join(), 1);
-    EXPECT_THAT(failing.Errors(), HasSubstr("serial port number is invalid"));
+// The library only knows that the port did not open; the example names the device and finds out
+// why. Here the fixture's port holds the pty.
+TEST_F(Responses, ModemChatSaysWhichDeviceFailedAndWhy) {
+    if (!ExamplesAreBuilt()) GTEST_SKIP();
+    const ScratchFolder folder;
+    const std::string file = folder.Write("modem", "");
+    const struct {
+        std::string tty, trouble;
+    } cases[] = {
+        {"/nowhere", "No such file or directory"},
+        {file, "not a terminal"},
+        {device.Path(), "in use by another program"},
+    };
+    for (const auto& [tty, trouble] : cases) {
+        Process failing({Example("modem-chat"), "AT"}, {.environment = {"MARVIX_COM1=" + tty}});
+        EXPECT_EQ(failing.Join(), 1);
+        EXPECT_EQ(failing.Errors(),
+                  gfErrorText(errors::BadPortNumber) + " " + tty + ": " + trouble + ".\n");
+    }
 }
 
 }  // namespace
