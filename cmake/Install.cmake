@@ -24,7 +24,8 @@ install(CODE [[
     find_program(marvix_ldconfig ldconfig PATHS /sbin /usr/sbin NO_CACHE)
     if(marvix_ldconfig AND "$ENV{DESTDIR}" STREQUAL "")
         file(REAL_PATH "${marvix_libdir}" marvix_installed BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}")
-        execute_process(COMMAND ${marvix_ldconfig} -v -N OUTPUT_VARIABLE marvix_searched
+        # Lists the folders that it searches, and changes nothing.
+        execute_process(COMMAND ${marvix_ldconfig} -v -N -X OUTPUT_VARIABLE marvix_searched
                         ERROR_QUIET)
         string(REGEX MATCHALL "(^|\n)/[^:\n]*" marvix_searched "${marvix_searched}")
         foreach(marvix_folder IN LISTS marvix_searched)
