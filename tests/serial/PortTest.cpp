@@ -136,12 +136,46 @@ TEST_F(OnPty, TimeOutRepeatsUntilPostponedOrDisabled) {
     EXPECT_THAT(times, ElementsAre(500ms, 1000ms, 1700ms));
 }
 
+// Passes everything on to the device, and notes when it last took bytes from the port.
+struct WatchedLine : ByteChannel {
+    explicit WatchedLine(std::shared_ptr<ByteChannel> device) : device(std::move(device)) {
+        this->device->OnActivity = [this] { Raise(OnActivity); };
+    }
+
+    std::size_t Read(std::span<Byte> buffer) override { return device->Read(buffer); }
+    std::size_t Write(ByteView bytes) override {
+        const std::size_t count = device->Write(bytes);
+        if (count > 0) lastTaken = Clock::now();
+        return count;
+    }
+    std::size_t Unsent() override { return device->Unsent(); }
+    bool Purge(bool input, bool output) override { return device->Purge(input, output); }
+    [[nodiscard]] bool Failed() const override { return device->Failed(); }
+    bool Configure(const DCB& state) override { return device->Configure(state); }
+    DWORD TakeLineErrors() override { return device->TakeLineErrors(); }
+
+    std::shared_ptr<ByteChannel> device;
+    TimePoint lastTaken;
+};
+
 TEST_F(OnPty, GivesUpOnAFarEndThatStopsReading) {
+    std::shared_ptr<WatchedLine> line;
+    const ComPortDriver tty = SetComPortDriver({});
+    const Finally restore([&] { SetComPortDriver(tty); });
+    SetComPortDriver([&](int number) -> std::shared_ptr<ByteChannel> {
+        line.reset();  // or it holds the device that it watched
+        std::shared_ptr<ByteChannel> device = tty(number);
+        if (!device) return nullptr;
+        line = std::make_shared<WatchedLine>(std::move(device));
+        return line;
+    });
     ASSERT_EQ(port.Open(0), 0);
     EXPECT_EQ(port.SendData("x", -1), -10);
     const TimePoint start = Clock::now();
     EXPECT_EQ(port.SendString(std::string(1'000'000, 'x')), 506);
-    EXPECT_EQ(Clock::now() - start, 10s);
+    // The kernel frees room in the pty when it gets round to it, and each time that is progress.
+    EXPECT_EQ(Clock::now() - line->lastTaken, 10s);
+    EXPECT_LE(Clock::now() - start, 110s);
 
     Listen();
     EXPECT_EQ(port.SendUNICODEString("AT"), 0);
