@@ -194,6 +194,7 @@ TEST_F(OnPty, UnpluggedDeviceClosesThePort) {
     EXPECT_THAT(port.states, ElementsAre(Pair(psOpened, 0), Pair(psClosed, 0), Pair(psError, 507)));
 
     Pty another;
+    EXPECT_NE(another.Path(), device.Path()) << "a name that is reused leads to another's device";
     UseComPort(1, another.Path());
     ASSERT_EQ(port.Open(0), 0);
     another.Unplug();

@@ -32,10 +32,11 @@ void Pty::OnReceive(std::function<void(ByteView)> receiver) {
     Watch();
 }
 
+// The port end stays open: while it is, the kernel gives the pty's number to no other pty, so the
+// name stays missing and cannot lead another test that runs meanwhile to this one's device.
 void Pty::Unplug() {
     FWatch.reset();
     FDeviceEnd = {};
-    FPortEnd = {};
 }
 
 void Pty::Watch() {

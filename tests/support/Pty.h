@@ -27,7 +27,7 @@ public:
     /// The device's end, for a Process that plays the device instead.
     [[nodiscard]] int DeviceEnd() const { return FDeviceEnd.Get(); }
 
-    /// Makes the device disappear.
+    /// Makes the device disappear. Its name stays unused while the Pty exists.
     void Unplug();
 
 private:
