@@ -15,10 +15,14 @@ namespace {
 enum class Misfortune { Noise, FarEndHangsUp, WeHangUp, Stop, MuteModem, FullDisk };
 constexpr int Misfortunes = 6;
 
-/// Set MARVIX_SWEEP_ROUNDS for a longer search.
-int Rounds(int usual) {
-    const char* const wanted = std::getenv("MARVIX_SWEEP_ROUNDS");
+/// Set MARVIX_SWEEP_ROUNDS for a longer search, and MARVIX_SWEEP_FIRST to begin at another seed.
+int FromEnvironment(const char* name, int usual) {
+    const char* const wanted = std::getenv(name);
     return wanted ? std::atoi(wanted) : usual;
+}
+
+int Rounds(int usual) {
+    return FromEnvironment("MARVIX_SWEEP_ROUNDS", usual);
 }
 
 /// Our station on line 0, and something at the far end that tells how many pages were confirmed.
@@ -30,17 +34,26 @@ protected:
     virtual std::size_t End() = 0;
 
     void Run(int rounds) {
+        Prepare();
+        const int first = FromEnvironment("MARVIX_SWEEP_FIRST", 0);
+        for (int seed = first; seed < first + rounds * Misfortunes && !HasFailure(); ++seed) {
+            RunSeed(seed);
+        }
+        ExpectCleanFax();
+    }
+
+    /// Sends the document once without misfortune, which also tells how long a fax lasts.
+    void Prepare() {
         Document("ffn", 16);
         const TimePoint began = Clock::now();
         ExpectCleanFax();
-        const Duration length = Clock::now() - began;
-        for (int seed = 0; seed < rounds * Misfortunes && !HasFailure(); ++seed) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed);
-            chance.seed(seed);
-            Suffer(static_cast<Misfortune>(seed % Misfortunes),
-                   Duration(chance() % length.count()));
-        }
-        ExpectCleanFax();
+        FLength = Clock::now() - began;
+    }
+
+    void RunSeed(int seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        chance.seed(seed);
+        Suffer(static_cast<Misfortune>(seed % Misfortunes), Duration(chance() % FLength.count()));
     }
 
     const bool sending = GetParam();
@@ -88,6 +101,8 @@ private:
         if (misfortune == Misfortune::Noise) return;
         for (std::size_t page = 0; page < owed; ++page) EXPECT_EQ(kept[page], sheets[page]);
     }
+
+    Duration FLength{};
 };
 
 class Class1Sweep : public Sweep {
@@ -112,10 +127,14 @@ protected:
         Calm();
         terminal->HangUp();
         Application.RunFor(1s);
-        // It may repeat a confirmation, and may confirm a page that it does not count.
-        if (sending)
-            return std::min<std::size_t>(std::ranges::count(terminal->frames, ">MCF"),
-                                         sheets.size());
+        // It may repeat a confirmation, and may confirm a page that it does not count. RTP
+        // confirms the page as MCF does, and asks for training before the next.
+        if (sending) {
+            const auto confirmations = std::ranges::count_if(
+                terminal->frames,
+                [](const std::string& frame) { return frame == ">MCF" || frame == ">RTP"; });
+            return std::min<std::size_t>(confirmations, sheets.size());
+        }
         return terminal->outcome ? terminal->outcome->pages : 0;
     }
 
