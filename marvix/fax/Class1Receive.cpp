@@ -22,6 +22,7 @@ private:
     void RepeatCapabilities();
     void ReadCommand();
     void TakeChoice(ByteView information);
+    void AwaitCommand();
     void AwaitTraining();
     void CheckTraining();
     void AnswerTraining();
@@ -59,9 +60,7 @@ void Class1Receiver::Step(ByteView block) {
             Send(FrameForModem(Fcf::DIS, WriteCapabilities(FRateFloor)), fst140, 5500ms);
             break;
         case fst140:
-            if (!Heard("OK")) break;
-            Sleep(200ms);
-            Send(ReceiveFrame, fst150, 5000ms);
+            if (Heard("OK")) AwaitCommand();
             break;
         case fst150: return ReadCommand();
         case fst170: return CheckTraining();
@@ -80,7 +79,7 @@ void Class1Receiver::Step(ByteView block) {
             if (Heard("OK")) ReadPostPage();
             break;
         case fst220:
-            if (Heard("CONNECT\r")) Send(FrameForModem(Fcf::MCF), fst230);
+            if (Heard("CONNECT\r")) Send(FrameForModem(FPageKept ? Fcf::MCF : Fcf::RTN), fst230);
             break;
         case fst230:
             if (Heard("OK")) AfterConfirmation();
@@ -147,6 +146,11 @@ void Class1Receiver::TakeChoice(ByteView information) {
     FFrameSeen = true;
     cfFireBPSRateMessage();
     if (ChoosesWidePage(information)) Fail(errors::FaxBadWidth);
+}
+
+void Class1Receiver::AwaitCommand() {
+    Sleep(200ms);
+    Send(ReceiveFrame, fst150, 5000ms);
 }
 
 void Class1Receiver::AwaitTraining() {
@@ -219,22 +223,27 @@ void Class1Receiver::ReadPostPage() {
     const std::optional<PostPage> message = frame ? PostPageOf(frame->type) : std::nullopt;
     if (!message) Fail(errors::FaxProtocol);
     FPostPage = *message;
-    FEopReceived = FPostPage == PostPage::EOP;
-    ReportPageDone();
+    FEopReceived = FPageKept && FPostPage == PostPage::EOP;
+    if (FPageKept) ReportPageDone();
     FRetryCount = 0;
     Sleep(150ms);
     Send(TransmitFrame, fst220);
 }
 
 void Class1Receiver::AfterConfirmation() {
-    if (FPostPage == PostPage::EOP) {
+    if (FPageKept && FPostPage == PostPage::EOP) {
         Sleep(150ms);
         return Send(ReceiveFrame, fst240);
     }
-    ++FPageNumber;
-    if (FPostPage == PostPage::MPS) return ListenForPage();
-    FCsiRepeats = 0;
-    Send(TransmitFrame, fst120);
+    if (FPageKept) ++FPageNumber;
+    // A page that was refused comes again after new training; after EOM, in a new phase B.
+    if (FPostPage == PostPage::EOM) {
+        FCsiRepeats = 0;
+        return Send(TransmitFrame, fst120);
+    }
+    if (FPageKept) return ListenForPage();
+    FFrameSeen = false;
+    AwaitCommand();
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ struct Class2Words {
     std::string_view sendingParameters;
     std::string_view receivingParameters;
     std::string_view askForRanges;
+    /// What the modem is to answer the post-page message with: MCF unless told otherwise.
+    std::string_view pageQuality;
     std::string_view senderReport;
     std::string_view receiverReport;
     std::string_view termsReport;

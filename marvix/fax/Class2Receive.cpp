@@ -23,9 +23,11 @@ private:
     void AwaitPage();
     void TakePage(ByteView block);
     void ReadPostPage();
+    void AfterPostPage(char message);
 
     const Class2Words& FWords = WordsOf(FClass);
-    bool FMorePages = false;  // the modem has been asked for a page on new terms
+    bool FMorePages = false;       // the modem has been asked for a page on new terms
+    std::optional<char> FRefused;  // the post-page message of a page that the modem is to refuse
 };
 
 void Class2Receiver::Step(ByteView block) {
@@ -107,20 +109,34 @@ void Class2Receiver::AwaitPage() {
 
 void Class2Receiver::TakePage(ByteView block) {
     if (!TakePageData(block)) return;
-    ReportPageDone();
+    if (FPageKept) ReportPageDone();
     Await(fst2R_PhaseD, 6000ms);
     ReadPostPage();
 }
 
 void Class2Receiver::ReadPostPage() {
+    if (FRefused) {
+        if (Expect("OK", errors::Failed)) AfterPostPage(*std::exchange(FRefused, {}));
+        return;
+    }
     if (!Heard("OK")) return;
     const std::optional<std::string> report = FirstReport(Reply(), "+FET:");
     if (!report) Fail(errors::FaxProtocol);
     const char message = ReportValue(*report);
-    if (message != '0' && message != '1') return Send(ReceiveData, fst2R_PhaseE, 6000ms);
+    if (FPageKept) return AfterPostPage(message);
 
-    ++FPageNumber;
-    if (message == '0') return Send(ReceiveData, fst2R_PhaseC, 18000ms);
+    // The modem is to answer with RTN: the sender trains again and sends the page again.
+    constexpr std::string_view Refused = "2\r";
+    FRefused = message;
+    Send(std::string(FWords.pageQuality).append(Refused), fst2R_PhaseD);
+}
+
+void Class2Receiver::AfterPostPage(char message) {
+    const bool last = message != '0' && message != '1';
+    if (FPageKept && last) return Send(ReceiveData, fst2R_PhaseE, 6000ms);
+
+    if (FPageKept) ++FPageNumber;
+    if (message != '1') return Send(ReceiveData, fst2R_PhaseC, 18000ms);
     Report(fsNegotiating);
     FMorePages = true;
     Send(ReceiveData, fst2R_PhaseB, 24000ms);

@@ -17,6 +17,7 @@ enum class Fcf : Byte {
     CSI = 0x40,  ///< the receiver's identification
     TSI = 0x42,  ///< the sender's identification
     FTT = 0x44,  ///< the training failed
+    RTN = 0x4C,  ///< the page is bad; train again and send it again
     MPS = 0x4E,
     DIS = 0x80,  ///< the receiver's capabilities
     DCS = 0x82,  ///< the sender's choice among them

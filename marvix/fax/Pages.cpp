@@ -97,10 +97,12 @@ int PagesReceived::CreateFile(const WideString& fileName) {
     return code;
 }
 
-void PagesReceived::Add(Bytes data, const Terms& terms) {
+bool PagesReceived::Add(Bytes data, const Terms& terms) {
+    if (ScanLines(data, terms.FTwoDimensional).lines == 0) return false;
     TGenericPageMem& page = FPagesReceived.emplace_back();
     page.Data = std::move(data);
     page.Agreed = terms;
+    return true;
 }
 
 int PagesReceived::cfSaveListOfPagesReceived() {

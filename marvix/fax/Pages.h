@@ -53,7 +53,8 @@ class PagesReceived {
 public:
     [[nodiscard]] int CreateFile(const WideString& fileName);
 
-    void Add(Bytes data, const Terms& terms);
+    /// Keeps a page in which a line can be found. False for any other, which could not be saved.
+    [[nodiscard]] bool Add(Bytes data, const Terms& terms);
     [[nodiscard]] TGenericPageMem& Last() { return FPagesReceived.back(); }
 
     /// Writes every page that can be written and closes the file. Returns the first failure.

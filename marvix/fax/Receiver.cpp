@@ -24,8 +24,8 @@ bool Receiver::TakePageData(ByteView block) {
     ReportProgress(TFaxOperation::foPageReceiving, FPageMem.ByteTotal(), 0);
     if (!rest) return false;
 
-    FSession.FIncoming.Add(FPageMem.Data(), FTerms);
-    TakeSaveOptions();  // the fax may end before the page is reported
+    FPageKept = FSession.FIncoming.Add(FPageMem.Data(), FTerms);
+    if (FPageKept) TakeSaveOptions();  // the fax may end before the page is reported
     FPort.BufferIn.Flush();
     FPort.BufferIn.AppendData(rest->data(), static_cast<int>(rest->size()));
     FPort.BufferIn.Enabled = true;

@@ -29,11 +29,25 @@ const std::string Training = Connect + std::string(100, '\0') + NoCarrier;
 /// Two white lines.
 const std::string Page =
     Connect + "\xFF\xFF\0\x80\xB2\x59\x01\0\x80\xB2\x59\x01\0\x80"s + NoCarrier;
+/// The carrier of a page, without a line in it.
+const std::string NoLine = Connect + "\xFF\xFF" + NoCarrier;
 
 std::string Joined(const std::vector<std::string>& parts) {
     std::string joined;
     for (const std::string& part : parts) joined += part + " ";
     return joined;
+}
+
+/// The control field of each frame, in hexadecimal.
+std::string ControlFields(const std::vector<std::string>& frames) {
+    std::string fields;
+    for (const std::string& frame : frames) {
+        const auto field = static_cast<unsigned char>(frame.at(2));
+        fields += "0123456789ABCDEF"[field >> 4];
+        fields += "0123456789ABCDEF"[field & 15];
+        fields += ' ';
+    }
+    return fields;
 }
 
 struct Script {
@@ -170,7 +184,9 @@ TEST_F(Dialogue, Class1Receiving) {
           {"done",
            {Error, "", Dcs, "\r\nNO CARRIER\r\n", Dcs, Training, wrongCarrier, Page, "", Eop}},
           {"done", {Dcs, Training, Page, Eop}, {{"AT+FTH=3", {Error, Error, Connect, ""}}}},
-          {"failed 314", {Dcs, Training, Connect + "\xFF\xFF" + NoCarrier, Eop, Dcn}},
+          {"done", {Dcs, Training, NoLine, Eop, Dcs, Training, Page, Eop, Dcn}},
+          {"done", {Dcs, Training, NoLine, Mps, Dcs, Training, Page, Eop, Dcn}},
+          {"failed 311", {Dcs, Training, NoLine, Eop, Dcn}},
           {"failed 301", {}},
           {"failed 301", {Dcs, Training, Page}},
           {"failed 305", {Ok}},
@@ -182,6 +198,22 @@ TEST_F(Dialogue, Class1Receiving) {
           {"failed 312", {Dcs, Training, wrongCarrier, wrongCarrier}},
           {"failed 312", {Dcs, Training, Page, Dcn}},
           {"failed 312", {Dcs, Training}, {{"AT+FTH=3", {Error, Error, Error}}}}});
+}
+
+TEST_F(Dialogue, Class1RefusesAPageWithoutALineAndKeepsItWhenItComesAgain) {
+    const std::string eom = Final("\x8F");
+    for (const auto& [message, frames] :
+         {std::pair{Mps, "40 80 84 4C 84 8C "}, {eom, "40 80 84 4C 40 80 84 8C "}}) {
+        Plug();
+        modem->heard = {Dcs, Training, NoLine, message, Dcs, Training, Page, Eop, Dcn};
+        EXPECT_EQ(Run(false), "done");
+        // CSI, DIS, CFR, RTN; after EOM CSI and DIS again; CFR, MCF.
+        EXPECT_EQ(ControlFields(modem->frames), frames);
+        EXPECT_EQ(station->Count(fsReceivePageBegin), 2);
+        EXPECT_EQ(station->Count(fsReceivePageDone), 1);
+        const Bytes white(Sheet::Width / 8, 0);
+        EXPECT_THAT(ReadSheets(received), ElementsAre(Sheet{.rows = {white, white}}));
+    }
 }
 
 TEST_F(Dialogue, Class2Sending) {
@@ -262,6 +294,27 @@ TEST_F(FaxTest, Class2SendsARejectedPageAgainButNotForEver) {
     EXPECT_THAT(ReadSheets(received), ElementsAre(sheets[0], sheets[0], sheets[0], sheets[0],
                                                   sheets[1], sheets[1], sheets[2]));
     EXPECT_EQ(run({2, 2, 2, 2}), "failed 312");
+}
+
+TEST_F(FaxTest, Class2RefusesAPageWithoutALineAndKeepsItWhenItComesAgain) {
+    const Class2Modem::Pair modems = Class2Modem::MakePair();
+    UseSimulatedModems({modems[0], modems[1]});
+    Station sender(0), receiver(1);
+    Document("ff", 8);
+    // Our receiver in either class; the sender in class 2, which can send a page again.
+    modems[0]->classes = "0,2";
+    for (const char* classes : {"0,2", "0,2,2.0"}) {
+        modems[1]->classes = classes;
+        modems[1]->lostPages = 1;
+        modems[1]->pagesConfirmed = 0;
+        receiver.PickUpAndReceive(received);
+        sender.Send("555", document);
+        EXPECT_TRUE(sender.Finish() && receiver.Finish());
+        EXPECT_EQ(sender.Outcome(), "done");
+        EXPECT_EQ(receiver.Outcome(), "done");
+        EXPECT_EQ(modems[1]->pagesConfirmed, 2);
+        EXPECT_EQ(ReadSheets(received), sheets);
+    }
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ protected:
     int Save(const std::vector<Received>& pages) {
         PagesReceived received;
         EXPECT_EQ(received.CreateFile(path), 0);
-        for (const auto& [data, terms] : pages) received.Add(data, terms);
+        kept.clear();
+        for (const auto& [data, terms] : pages) kept.push_back(received.Add(data, terms));
         return received.cfSaveListOfPagesReceived();
     }
 
@@ -70,6 +71,7 @@ protected:
     }
 
     const std::string path = folder / "in.tif";
+    std::vector<bool> kept;
 };
 
 TEST_F(PageData, EachPageKeepsItsLinesItsCodingAndItsResolutionAtAnyAlignment) {
@@ -85,16 +87,20 @@ TEST_F(PageData, EachPageKeepsItsLinesItsCodingAndItsResolutionAtAnyAlignment) {
         pages.push_back({BytesOf(bits), terms});
     }
     EXPECT_EQ(Save(pages), 0);
+    EXPECT_THAT(kept, testing::Each(true));
     EXPECT_EQ(ReadSheets(path), sent);
 }
 
-TEST_F(PageData, APageWithoutLinesFailsTheSavingButNotThePagesAfterIt) {
+// Such a page could not be saved, so the receiver refuses it and the sender sends it again.
+TEST_F(PageData, APageWithoutLinesIsNotKept) {
     const Sheet sheet = MakeSheet(1, false);
     const Bytes good = BytesOf(BitsOf(CodeOf(sheet, false)) + EndOfPage(false));
-    EXPECT_EQ(Save({{Bytes(100, 0x55), {}}, {good, {}}}), errors::FaxBadPage);
+    EXPECT_EQ(Save({{Bytes(100, 0x55), {}}, {good, {}}}), 0);
+    EXPECT_THAT(kept, ElementsAre(false, true));
     EXPECT_THAT(ReadSheets(path), ElementsAre(sheet));
 
-    EXPECT_EQ(Save({{BytesOf(EndOfPage(false)), {}}}), errors::FaxBadPage);
+    EXPECT_EQ(Save({{BytesOf(EndOfPage(false)), {}}}), 0);
+    EXPECT_THAT(kept, ElementsAre(false));
     EXPECT_FALSE(Exists(path));
 }
 

@@ -41,8 +41,7 @@ void Station::PickUpAndReceive(const std::string& tiff) {
 }
 
 bool Station::Idle() const {
-    const bool done = std::ranges::count(events, TFaxState::fsFaxDone, &Event::state) > 0;
-    return done && (!phone || phone->NumberOfActiveCalls == 0);
+    return Count(TFaxState::fsFaxDone) > 0 && (!phone || phone->NumberOfActiveCalls == 0);
 }
 
 bool Station::Finish(Duration timeout) const {
@@ -59,6 +58,10 @@ std::string Station::Outcome() const {
         outcome += (event.param1 == 0 ? "done" : "failed") + std::exchange(codes, {});
     }
     return outcome + codes;
+}
+
+std::size_t Station::Count(TFaxState state) const {
+    return static_cast<std::size_t>(std::ranges::count(events, state, &Event::state));
 }
 
 std::vector<std::string> Station::Texts(TFaxState state) const {

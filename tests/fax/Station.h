@@ -27,6 +27,7 @@ struct Station {
     [[nodiscard]] std::string Outcome() const;
     /// The StrParam2 of each event of one kind.
     [[nodiscard]] std::vector<std::string> Texts(TFaxState state) const;
+    [[nodiscard]] std::size_t Count(TFaxState state) const;
 
     struct Event {
         TFaxState state;

@@ -95,7 +95,9 @@ private:
 
         Sheets kept = ReadSheets(received);
         const bool diskFailed = misfortune == Misfortune::FullDisk;
-        const std::size_t owed = succeeded ? sheets.size() : diskFailed ? 0 : confirmed;
+        // A sender may give up a page that we refused, and still end the fax well.
+        const bool refused = station->Count(fsReceivePageBegin) > station->Count(fsReceivePageDone);
+        const std::size_t owed = succeeded && !refused ? sheets.size() : diskFailed ? 0 : confirmed;
         ASSERT_GE(kept.size(), owed) << station->Outcome();
         // Without error correction, noise may spoil lines of a page that is confirmed all the same.
         if (misfortune == Misfortune::Noise) return;
@@ -185,6 +187,19 @@ protected:
 
 TEST_P(Class1Sweep, EveryFaxEndsOnceAndHonestly) {
     Run(Rounds(4));
+}
+
+// At these seeds noise leaves a page without a line, and MPS follows it. Such a page was once
+// confirmed and then lost.
+TEST_P(Class1Sweep, APageWithoutALineIsRefusedAndComesAgain) {
+    if (sending) GTEST_SKIP() << "our receiver refuses the page";
+    Prepare();
+    for (const int seed : {3360, 8040}) {
+        RunSeed(seed);
+        EXPECT_THAT(terminal->frames, Contains("<RTN")) << "the seed no longer shows this";
+        EXPECT_EQ(station->Outcome(), "done");
+        EXPECT_EQ(ReadSheets(received).size(), sheets.size());
+    }
 }
 
 TEST_P(Class2Sweep, EveryFaxEndsOnceAndHonestly) {

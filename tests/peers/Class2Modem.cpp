@@ -225,11 +225,14 @@ void Class2Modem::DeliverPage(Class2Modem& sender) {
     const bool mirrored = FClass20 ? FReversed : !FReversed;
     // What it makes of the falling carrier. efax reads that far ahead.
     if (sender.FPostPage) sender.FPage.append(8, 0);
+    const bool lost = lostPages > 0;
     for (char byte : std::exchange(sender.FPage, {})) {
         if (mirrored) byte = Mirror(byte);
+        if (lost) byte = 0x55;
         Say(std::string(byte == Dle ? 2 : 1, byte));
     }
     if (!sender.FPostPage) return;
+    lostPages -= lost;
     Say("\x10\x03");
 
     FVerdict = verdicts.empty() ? 1 : verdicts.front();

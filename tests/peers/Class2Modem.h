@@ -28,6 +28,8 @@ public:
     std::deque<int> verdicts;
     /// The pages that it has received and confirmed to the sender.
     int pagesConfirmed = 0;
+    /// How many of the next pages that it receives turn into noise, in which no line can be found.
+    int lostPages = 0;
 
 private:
     enum Item { VR, BR, WD, LN, DF, EC, BF, ST };
