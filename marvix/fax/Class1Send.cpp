@@ -15,6 +15,8 @@ public:
 
 private:
     static constexpr Milliseconds FDialTimeOut = 40000ms;
+    /// How often a page goes out again after RTN, as in class 2.
+    static constexpr int MaxResends = 3;
 
     void Expire() override;
 
@@ -41,6 +43,9 @@ private:
     int FErrorRetries = 0;
     int FOtherFrameRetries = 3;
     int FPostPageRepeats = 0;
+    int FResends = 0;       // of the current page
+    bool FResend = false;   // the page was refused and goes out again
+    bool FRetrain = false;  // the receiver asked for training before the next page
     int FFinalCode = 0;
     bool FFrameSeen = false;
     bool FEventRaised = false;
@@ -241,12 +246,15 @@ void Class1Sender::ReadPageAnswer() {
     const Fcf type = answer.frame->type;
     if (type == Fcf::DCN) Fail(errors::FaxAbortedByRemote);
     if (type == Fcf::CRP) return RepeatPostPage();
-    // A page that was refused is not sent again, but the others still go out.
-    if (type != Fcf::MCF && type != Fcf::RTP && type != Fcf::PIP) {
+    FResend = type == Fcf::RTN;
+    FRetrain = FResend || type == Fcf::RTP;
+    if (FResend && ++FResends > MaxResends) Fail(errors::FaxProtocol);
+    // A page that is refused in any other way is not sent again, but the others still go out.
+    if (!FRetrain && type != Fcf::MCF && type != Fcf::PIP) {
         FFinalCode = errors::FaxNotAcknowledged;
     }
     Await(fst660TO, FPostPage == PostPage::EOM ? 1000ms : 200ms);
-    Report(fsSendPageDone, FPageNumber);
+    if (!FResend) Report(fsSendPageDone, FPageNumber);
 }
 
 void Class1Sender::RepeatPostPage() {
@@ -261,10 +269,15 @@ void Class1Sender::GiveUpOnAnswer() {
 }
 
 void Class1Sender::AfterPageAnswer() {
-    if (FPostPage == PostPage::EOP) return Send(TransmitFrame, fst665);
-    ++FPageNumber;
+    if (!FResend) {
+        if (FPostPage == PostPage::EOP) return Send(TransmitFrame, fst665);
+        ++FPageNumber;
+        FResends = 0;
+    }
     FLastTimeOutStage = fstIdle;
-    FPostPage == PostPage::MPS ? RequestPageCarrier() : Send(ReceiveFrame, fst510, 12000ms);
+    // After EOM the receiver begins a new phase B; otherwise a new DCS and training follow.
+    if (FPostPage == PostPage::EOM) return Send(ReceiveFrame, fst510, 12000ms);
+    FRetrain ? Send(TransmitFrame, fst540) : RequestPageCarrier();
 }
 
 void Class1Sender::End() {

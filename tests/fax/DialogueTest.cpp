@@ -160,7 +160,9 @@ TEST_F(Dialogue, Class1Sending) {
           {"done", {Dis, Cfr, Mcf, Mcf}, {{"AT+FRM=?", {""}}}},
           {"done", {Final("\x80OK\rERROR"), Cfr, Mcf, Mcf}},
           {"done", {Dis, Cfr, Mcf, Connect + "\xFF\x13\x8C" + Ok}},
-          {"failed 315", {Dis, Cfr, Rtn, Mcf}},
+          {"done", {Dis, Cfr, Rtn, Cfr, Mcf, Mcf}},
+          {"done", {Dis, Cfr, Rtp, Cfr, Mcf}},
+          {"failed 312", {Dis, Cfr, Rtn, Cfr, Rtn, Cfr, Rtn, Cfr, Rtn}},
           {"failed 315", {Dis, Cfr, Mcf, Pin}},
           {"failed 315", {Dis, Cfr, Mcf}},
           {"failed 315", {Dis, Cfr, Mcf, Ok, Ok}},
@@ -198,6 +200,25 @@ TEST_F(Dialogue, Class1Receiving) {
           {"failed 312", {Dcs, Training, wrongCarrier, wrongCarrier}},
           {"failed 312", {Dcs, Training, Page, Dcn}},
           {"failed 312", {Dcs, Training}, {{"AT+FTH=3", {Error, Error, Error}}}}});
+}
+
+TEST_F(Dialogue, Class1SendsARefusedPageAgainAfterNewTraining) {
+    // After MPS the answer to RTN is a new DCS, after EOM a new phase B. The data are training
+    // checks and pages: the first page goes out again after the second training.
+    for (const auto& [resolutions, heard, frames, data] :
+         {std::tuple{"ff", std::deque{Dis, Cfr, Rtn, Cfr, Mcf, Mcf}, "83 4F 83 4F 2F FB ", 5},
+          {"fn", {Dis, Cfr, Rtn, Dis, Cfr, Mcf, Dis, Cfr, Mcf}, "83 8F 83 8F 83 2F FB ", 6}}) {
+        Plug();
+        Document(resolutions, 8);
+        modem->heard = heard;
+        EXPECT_EQ(Run(true), "done");
+        EXPECT_EQ(ControlFields(modem->frames), frames);
+        ASSERT_EQ(modem->data.size(), data);
+        EXPECT_EQ(modem->data[1], modem->data[3]);
+        EXPECT_NE(modem->data[3], modem->data.back());
+        EXPECT_EQ(station->Count(fsSendPageBegin), 3);
+        EXPECT_EQ(station->Count(fsSendPageDone), 2);
+    }
 }
 
 TEST_F(Dialogue, Class1RefusesAPageWithoutALineAndKeepsItWhenItComesAgain) {
