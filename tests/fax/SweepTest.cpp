@@ -189,10 +189,12 @@ TEST_P(Class1Sweep, EveryFaxEndsOnceAndHonestly) {
     Run(Rounds(4));
 }
 
+/// Our receiver refuses the page.
+class Class1Refusal : public Class1Sweep {};
+
 // At these seeds noise leaves a page without a line, and MPS follows it. Such a page was once
 // confirmed and then lost.
-TEST_P(Class1Sweep, APageWithoutALineIsRefusedAndComesAgain) {
-    if (sending) GTEST_SKIP() << "our receiver refuses the page";
+TEST_P(Class1Refusal, APageWithoutALineIsRefusedAndComesAgain) {
     Prepare();
     for (const int seed : {3360, 8040}) {
         RunSeed(seed);
@@ -208,6 +210,7 @@ TEST_P(Class2Sweep, EveryFaxEndsOnceAndHonestly) {
 
 INSTANTIATE_TEST_SUITE_P(, Class1Sweep, testing::Bool(), Direction);
 INSTANTIATE_TEST_SUITE_P(, Class2Sweep, testing::Bool(), Direction);
+INSTANTIATE_TEST_SUITE_P(, Class1Refusal, testing::Values(false), Direction);
 
 }  // namespace
 }  // namespace marvix::test
