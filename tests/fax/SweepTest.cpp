@@ -204,6 +204,18 @@ TEST_P(Class1Refusal, APageWithoutALineIsRefusedAndComesAgain) {
     }
 }
 
+/// The far end receives.
+class Class1Retraining : public Class1Sweep {};
+
+// At this seed noise makes the far end confirm the last page with RTP, which confirms it as MCF
+// does. The sweep once took the fax for a failure.
+TEST_P(Class1Retraining, RtpConfirmsAPage) {
+    Prepare();
+    RunSeed(6216);
+    EXPECT_THAT(terminal->frames, Contains(">RTP")) << "the seed no longer shows this";
+    EXPECT_EQ(station->Outcome(), "done");
+}
+
 TEST_P(Class2Sweep, EveryFaxEndsOnceAndHonestly) {
     Run(Rounds(8));
 }
@@ -211,6 +223,7 @@ TEST_P(Class2Sweep, EveryFaxEndsOnceAndHonestly) {
 INSTANTIATE_TEST_SUITE_P(, Class1Sweep, testing::Bool(), Direction);
 INSTANTIATE_TEST_SUITE_P(, Class2Sweep, testing::Bool(), Direction);
 INSTANTIATE_TEST_SUITE_P(, Class1Refusal, testing::Values(false), Direction);
+INSTANTIATE_TEST_SUITE_P(, Class1Retraining, testing::Values(true), Direction);
 
 }  // namespace
 }  // namespace marvix::test
