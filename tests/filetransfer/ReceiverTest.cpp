@@ -57,6 +57,39 @@ TEST_F(Receiver, ReceivesASession) {
                                             {2, 4, 100, 10, 100}}));
 }
 
+// Senders differ in what they send for no data: nothing at all, or an empty frame.
+TEST_F(Receiver, TakesAnEmptyFileAndGoesOn) {
+    setenv("TZ", "UTC", 1);
+    file->Transfer.ReceiveFileDateTime = TReceiveFileDateTime::dtUseOriginal;
+    for (const std::string& data : {""s, Bin(ZDATA) + Sub("", ZCRCE)}) {
+        EXPECT_EQ(Answer(File("empty", "0 7346545001 0 0 2 4")), Hex(ZRPOS));  // 1000000001
+        EXPECT_EQ(Answer(data + Bin(ZEOF)), ready);
+        EXPECT_EQ(Answer(File("b") + text), Hex(ZRPOS) + ready);
+        EXPECT_EQ(Answer(Hex(ZFIN)), Hex(ZFIN));
+
+        EXPECT_EQ(ReadText(inbox / "empty"), "");
+        EXPECT_EQ(Modified(inbox / "empty"), 1000000000);
+        EXPECT_EQ(ReadText(inbox / "b"), "text");
+        EXPECT_THAT(events, ElementsAre("RecvBegin empty", "RecvDone empty", "RecvBegin b",
+                                        "RecvDone b", "RecvEnd", "Listen"));
+        EXPECT_EQ(progress,
+                  (decltype(progress){
+                      {1, 0, 0, 0, 0}, {1, 0, 100, 0, 0}, {2, 0, 0, 0, 0}, {2, 4, 100, 4, 100}}));
+        std::filesystem::remove(inbox / "empty");
+        std::filesystem::remove(inbox / "b");
+        progress.clear();
+        Answer("OO");
+        Start();
+    }
+
+    // One on the disk already is complete.
+    file->Transfer.ReceiveExistingFiles = efResumeTransfer;
+    inbox.Write("empty", "");
+    EXPECT_EQ(Answer(File("empty", "0")), Hex(ZSKIP));
+    EXPECT_EQ(Answer(File("b") + text), Hex(ZRPOS) + ready);
+    EXPECT_THAT(events, ElementsAre("RecvBegin empty 1", "RecvBegin b", "RecvDone b"));
+}
+
 TEST_F(Receiver, PassesOnWhatIsNotProtocol) {
     Answer(Hex(ZFIN));
     Answer("OO");
