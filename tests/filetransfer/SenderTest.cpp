@@ -145,6 +145,31 @@ TEST_F(Sender, GivesUpOnAPortThatTakesNothing) {
                 ElementsAre("SendStart", "SendBegin a", "Error a 600", "SendEnd 1", "Idle"));
 }
 
+// Each byte that the port takes is a sign of life, however long the stream is held up.
+TEST_F(Sender, WaitsOnAPortThatIsSlowButMoving) {
+    Announce(large);
+    Accept(0);
+    std::string line = Answer(Hex(ZRPOS));
+    for (int second = 0; second < 60; ++second) {
+        Accept(50);
+        line += During(1s);
+    }
+    for (int byte = 0; byte < 10; ++byte) {
+        Accept(1);
+        line += During(5900ms);
+    }
+    EXPECT_EQ(line.size(), 3010u);
+    Accept(SIZE_MAX);
+    line += During(1s);
+
+    std::string expected = Bin(ZDATA);
+    for (int i = 0; i < 19; ++i) expected += Sub(large.substr(0, 1024), ZCRCG);
+    EXPECT_TRUE(line == expected + Sub(large.substr(19 * 1024), ZCRCE) + Bin(ZEOF, 20000));
+    EXPECT_EQ(Answer(ready), Hex(ZFIN));
+    EXPECT_EQ(Answer(Hex(ZFIN)), "OO");
+    EXPECT_THAT(events, ElementsAre("SendStart", "SendBegin a", "SendDone a", "SendEnd", "Idle"));
+}
+
 TEST_F(Sender, TimesOutOnlyAfterASlowLineHasDrained) {
     Announce(large.substr(0, 2000));
     Accept(0);
