@@ -26,8 +26,8 @@ private:
     void AfterPostPage(char message);
 
     const Class2Words& FWords = WordsOf(FClass);
-    bool FMorePages = false;       // the modem has been asked for a page on new terms
-    std::optional<char> FRefused;  // the post-page message of a page that the modem is to refuse
+    bool FMorePages = false;      // the modem has been asked for a page on new terms
+    std::optional<char> FJudged;  // the post-page message of a page whose verdict is on its way
 };
 
 void Class2Receiver::Step(ByteView block) {
@@ -115,20 +115,22 @@ void Class2Receiver::TakePage(ByteView block) {
 }
 
 void Class2Receiver::ReadPostPage() {
-    if (FRefused) {
-        if (Expect("OK", errors::Failed)) AfterPostPage(*std::exchange(FRefused, {}));
+    if (FJudged) {
+        // A modem that will not hear of a kept page's verdict at worst has it sent again.
+        if (FPageKept && Heard("ERROR")) return AfterPostPage(*std::exchange(FJudged, {}));
+        if (Expect("OK", errors::Failed)) AfterPostPage(*std::exchange(FJudged, {}));
         return;
     }
     if (!Heard("OK")) return;
     const std::optional<std::string> report = FirstReport(Reply(), "+FET:");
     if (!report) Fail(errors::FaxProtocol);
-    const char message = ReportValue(*report);
-    if (FPageKept) return AfterPostPage(message);
+    FJudged = ReportValue(*report);
 
-    // The modem is to answer with RTN: the sender trains again and sends the page again.
-    constexpr std::string_view Refused = "2\r";
-    FRefused = message;
-    Send(std::string(FWords.pageQuality).append(Refused), fst2R_PhaseD);
+    // The modem answers as we say, not by its own judgement of the page: a page that we keep
+    // gets MCF, so that it is not sent again and kept twice; a refused one gets RTN, so that
+    // the sender trains again and sends it again.
+    constexpr std::string_view Kept = "1\r", Refused = "2\r";
+    Send(std::string(FWords.pageQuality).append(FPageKept ? Kept : Refused), fst2R_PhaseD);
 }
 
 void Class2Receiver::AfterPostPage(char message) {

@@ -303,18 +303,45 @@ TEST_F(FaxTest, Class2SendsARejectedPageAgainButNotForEver) {
     Station sender(0), receiver(1);
     sender.fax->FaxClass = fcClass2;
     Document("fff", 8);
+    // The far modem refuses pages whatever our receiver tells it.
+    modems[1]->keepsItsVerdicts = true;
     const auto run = [&](std::deque<int> verdicts) {
         modems[1]->verdicts = std::move(verdicts);
+        modems[1]->pagesConfirmed = 0;
         receiver.PickUpAndReceive(received);
         sender.Send("555", document);
         EXPECT_TRUE(sender.Finish() && receiver.Finish());
         return sender.Outcome();
     };
 
+    // The first page goes four times (the fourth is good, but the modem asks to train again),
+    // the second twice.
     EXPECT_EQ(run({2, 2, 2, 3, 2}), "done");
-    EXPECT_THAT(ReadSheets(received), ElementsAre(sheets[0], sheets[0], sheets[0], sheets[0],
-                                                  sheets[1], sheets[1], sheets[2]));
+    EXPECT_EQ(sender.Count(fsSendPageBegin), 7);
+    EXPECT_EQ(modems[1]->pagesConfirmed, 3);
     EXPECT_EQ(run({2, 2, 2, 2}), "failed 312");
+}
+
+TEST_F(FaxTest, Class2ConfirmsEveryPageThatItKeeps) {
+    const Class2Modem::Pair modems = Class2Modem::MakePair();
+    UseSimulatedModems({modems[0], modems[1]});
+    Station sender(0), receiver(1);
+    Document("fff", 8);
+    modems[0]->classes = "0,2";
+    for (const char* classes : {"0,2", "0,2,2.0"}) {
+        // Left to itself, the modem would refuse good pages, or ask for new training.
+        modems[1]->classes = classes;
+        modems[1]->verdicts = {2, 3, 2};
+        modems[1]->pagesConfirmed = 0;
+        receiver.PickUpAndReceive(received);
+        sender.Send("555", document);
+        EXPECT_TRUE(sender.Finish() && receiver.Finish());
+        EXPECT_EQ(sender.Outcome(), "done");
+        EXPECT_EQ(receiver.Outcome(), "done");
+        EXPECT_EQ(sender.Count(fsSendPageBegin), 3);
+        EXPECT_EQ(modems[1]->pagesConfirmed, 3);
+        EXPECT_EQ(ReadSheets(received), sheets);
+    }
 }
 
 TEST_F(FaxTest, Class2RefusesAPageWithoutALineAndKeepsItWhenItComesAgain) {

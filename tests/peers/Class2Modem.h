@@ -26,6 +26,8 @@ public:
     std::string classes = "0,2,2.0";
     /// How the next pages that it receives are judged, as in +FPTS. After these: 1, good.
     std::deque<int> verdicts;
+    /// Whether it passes those on whatever the program answers with +FPTS.
+    bool keepsItsVerdicts = false;
     /// The pages that it has received and confirmed to the sender.
     int pagesConfirmed = 0;
     /// How many of the next pages that it receives turn into noise, in which no line can be found.
