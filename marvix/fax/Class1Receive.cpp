@@ -7,6 +7,10 @@
 namespace marvix::UnitQXFax {
 namespace {
 
+bool IsPostPage(const std::optional<Frame>& frame) {
+    return frame && PostPageOf(frame->type);
+}
+
 class Class1Receiver final : public Receiver {
 public:
     Class1Receiver(Session& session, TFaxClass faxClass) : Receiver(session, faxClass, fst100) {}
@@ -33,6 +37,7 @@ private:
     void TakePage(ByteView block);
     void AfterPage();
     void ReadPostPage();
+    void AnswerAgain();
     void AfterConfirmation();
 
     TBaudRate FRateFloor = br4800;
@@ -41,6 +46,8 @@ private:
     bool FFrameSeen = false;
     bool FTrainingFailed = false;
     bool FEopReceived = false;
+    bool FPostPageRead = false;  // a post-page command has been answered in this fax
+    bool FRepeated = false;      // the answer on its way is to a repeated post-page command
 };
 
 void Class1Receiver::Step(ByteView block) {
@@ -85,8 +92,9 @@ void Class1Receiver::Step(ByteView block) {
             if (Heard("OK")) AfterConfirmation();
             break;
         case fst240:
-            if (Heard("OK")) SaveAndSucceed();
-            break;
+            if (!Heard("OK")) break;
+            if (IsPostPage(ReadFrameAnswer(AsBytes(Reply())).frame)) return AnswerAgain();
+            SaveAndSucceed();
         default: break;
     }
 }
@@ -136,6 +144,7 @@ void Class1Receiver::ReadCommand() {
     if (frame.type == Fcf::DCS) TakeChoice(frame.information);
     if (frame.type == Fcf::TSI) ReportRemoteID(ReadIdentification(frame.information));
     if (frame.type == Fcf::DCN) Fail(errors::FaxAbortedByRemote);
+    if (FPostPageRead && IsPostPage(answer.frame)) return AnswerAgain();
     frame.final ? AwaitTraining() : Send(ReceiveFrame, fst150);
 }
 
@@ -223,9 +232,18 @@ void Class1Receiver::ReadPostPage() {
     const std::optional<PostPage> message = frame ? PostPageOf(frame->type) : std::nullopt;
     if (!message) Fail(errors::FaxProtocol);
     FPostPage = *message;
+    FPostPageRead = true;
     FEopReceived = FPageKept && FPostPage == PostPage::EOP;
     if (FPageKept) ReportPageDone();
     FRetryCount = 0;
+    Sleep(150ms);
+    Send(TransmitFrame, fst220);
+}
+
+// A sender that missed our answer to its post-page command says it again. It gets the same
+// answer, and the page is neither stored nor counted again.
+void Class1Receiver::AnswerAgain() {
+    FRepeated = true;
     Sleep(150ms);
     Send(TransmitFrame, fst220);
 }
@@ -235,12 +253,12 @@ void Class1Receiver::AfterConfirmation() {
         Sleep(150ms);
         return Send(ReceiveFrame, fst240);
     }
-    if (FPageKept) ++FPageNumber;
+    const bool repeated = std::exchange(FRepeated, false);
+    if (FPageKept && !repeated) ++FPageNumber;
     // A page that was refused comes again after new training; after EOM, in a new phase B.
-    if (FPostPage == PostPage::EOM) {
-        FCsiRepeats = 0;
-        return Send(TransmitFrame, fst120);
-    }
+    // Either way the sender starts again, with the full count of repeats.
+    FCsiRepeats = 0;
+    if (FPostPage == PostPage::EOM) return Send(TransmitFrame, fst120);
     if (FPageKept) return ListenForPage();
     FFrameSeen = false;
     AwaitCommand();

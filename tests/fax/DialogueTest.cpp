@@ -24,7 +24,8 @@ const std::string Dcs = Final("\x83\0\x62\x78"s);
 const std::string Cfr = Final("\x84"), Ftt = Final("\x44"), Crp = Final("\x1A");
 const std::string Mcf = Final("\x8C"), Rtp = Final("\xCC"), Rtn = Final("\x4C"),
                   Pin = Final("\x2C");
-const std::string Mps = Final("\x4F"), Eop = Final("\x2F"), Dcn = Final("\xFB");
+const std::string Mps = Final("\x4F"), Eop = Final("\x2F"), Eom = Final("\x8F"),
+                  Dcn = Final("\xFB");
 const std::string Training = Connect + std::string(100, '\0') + NoCarrier;
 /// Two white lines.
 const std::string Page =
@@ -188,6 +189,14 @@ TEST_F(Dialogue, Class1Receiving) {
           {"done", {Dcs, Training, Page, Eop}, {{"AT+FTH=3", {Error, Error, Connect, ""}}}},
           {"done", {Dcs, Training, NoLine, Eop, Dcs, Training, Page, Eop, Dcn}},
           {"done", {Dcs, Training, NoLine, Mps, Dcs, Training, Page, Eop, Dcn}},
+          // The sender missed our answer to its post-page command, and says it again.
+          {"done", {Dcs, Training, NoLine, Mps, Mps, Dcs, Training, Page, Eop, Dcn}},
+          {"done", {Dcs, Training, NoLine, Eop, Eop, Dcs, Training, Page, Eop, Eop, Dcn}},
+          {"done", {Dcs, Training, Page, Eom, Eom, Dcs, Training, Page, Eop, Dcn}},
+          // Each phase B after a refused page has its own three repeats.
+          {"done",
+           {Error, Error, Error, Dcs, Training, NoLine, Mps, Error, Error, Error, Dcs, Training,
+            Page, Eop, Dcn}},
           {"failed 311", {Dcs, Training, NoLine, Eop, Dcn}},
           {"failed 301", {}},
           {"failed 301", {Dcs, Training, Page}},
@@ -222,11 +231,18 @@ TEST_F(Dialogue, Class1SendsARefusedPageAgainAfterNewTraining) {
 }
 
 TEST_F(Dialogue, Class1RefusesAPageWithoutALineAndKeepsItWhenItComesAgain) {
-    const std::string eom = Final("\x8F");
-    for (const auto& [message, frames] :
-         {std::pair{Mps, "40 80 84 4C 84 8C "}, {eom, "40 80 84 4C 40 80 84 8C "}}) {
+    // A post-page command that the sender says again, as it missed our answer, is answered
+    // again, and the page is not taken twice.
+    for (const auto& [heard, frames] :
+         {std::pair{std::deque{Dcs, Training, NoLine, Mps, Dcs, Training, Page, Eop, Dcn},
+                    "40 80 84 4C 84 8C "},
+          {{Dcs, Training, NoLine, Eom, Dcs, Training, Page, Eop, Dcn}, "40 80 84 4C 40 80 84 8C "},
+          {{Dcs, Training, NoLine, Mps, Mps, Dcs, Training, Page, Eop, Dcn},
+           "40 80 84 4C 4C 84 8C "},
+          {{Dcs, Training, NoLine, Eop, Eop, Dcs, Training, Page, Eop, Eop, Dcn},
+           "40 80 84 4C 4C 84 8C 8C "}}) {
         Plug();
-        modem->heard = {Dcs, Training, NoLine, message, Dcs, Training, Page, Eop, Dcn};
+        modem->heard = heard;
         EXPECT_EQ(Run(false), "done");
         // CSI, DIS, CFR, RTN; after EOM CSI and DIS again; CFR, MCF.
         EXPECT_EQ(ControlFields(modem->frames), frames);
