@@ -6,6 +6,7 @@
 #include <tests/peers/Class2Modem.h>
 #include <tests/peers/FaxTerminal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -23,6 +24,17 @@ int FromEnvironment(const char* name, int usual) {
 
 int Rounds(int usual) {
     return FromEnvironment("MARVIX_SWEEP_ROUNDS", usual);
+}
+
+/// Whether each kept page is one of the sheets, in the order they were sent, none twice.
+bool KeptInOrder(const Sheets& kept, const Sheets& sent) {
+    auto next = sent.begin();
+    for (const Sheet& page : kept) {
+        next = std::find(next, sent.end(), page);
+        if (next == sent.end()) return false;
+        ++next;
+    }
+    return true;
 }
 
 /// Our station on line 0, and something at the far end that tells how many pages were confirmed.
@@ -99,8 +111,15 @@ private:
         const bool refused = station->Count(fsReceivePageBegin) > station->Count(fsReceivePageDone);
         const std::size_t owed = succeeded && !refused ? sheets.size() : diskFailed ? 0 : confirmed;
         ASSERT_GE(kept.size(), owed) << station->Outcome();
+        // A page that the sender sends again after our answer went astray is not kept twice.
+        if (succeeded) {
+            EXPECT_LE(kept.size(), sheets.size());
+        }
         // Without error correction, noise may spoil lines of a page that is confirmed all the same.
         if (misfortune == Misfortune::Noise) return;
+        if (succeeded) {
+            EXPECT_TRUE(KeptInOrder(kept, sheets));
+        }
         for (std::size_t page = 0; page < owed; ++page) EXPECT_EQ(kept[page], sheets[page]);
     }
 
