@@ -48,6 +48,7 @@ private:
     bool FEopReceived = false;
     bool FPostPageRead = false;  // a post-page command has been answered in this fax
     bool FRepeated = false;      // the answer on its way is to a repeated post-page command
+    int FAnswersRepeated = 0;    // to the last post-page command
 };
 
 void Class1Receiver::Step(ByteView block) {
@@ -204,7 +205,11 @@ void Class1Receiver::RepeatListening() {
 }
 
 void Class1Receiver::AfterPageCarrier() {
-    if (Heard("+FCERROR")) return RepeatListening();
+    if (Heard("+FCERROR")) {
+        // After MCF for MPS, frames where the page should be: the sender missed our answer.
+        const bool confirmedMps = FPostPageRead && FPageKept && FPostPage == PostPage::MPS;
+        return confirmedMps ? Send(ReceiveFrame, fst150) : RepeatListening();
+    }
     constexpr std::string_view Connect = "CONNECT\r";
     const std::size_t line = Reply().find(Connect);
     const std::size_t lineEnd = line + Connect.size() + 1;
@@ -233,6 +238,7 @@ void Class1Receiver::ReadPostPage() {
     if (!message) Fail(errors::FaxProtocol);
     FPostPage = *message;
     FPostPageRead = true;
+    FAnswersRepeated = 0;
     FEopReceived = FPageKept && FPostPage == PostPage::EOP;
     if (FPageKept) ReportPageDone();
     FRetryCount = 0;
@@ -243,6 +249,8 @@ void Class1Receiver::ReadPostPage() {
 // A sender that missed our answer to its post-page command says it again. It gets the same
 // answer, and the page is neither stored nor counted again.
 void Class1Receiver::AnswerAgain() {
+    // A sender gives up after three repeats; one that goes on is not heard any more.
+    if (++FAnswersRepeated > 3) Fail(errors::FaxProtocol);
     FRepeated = true;
     Sleep(150ms);
     Send(TransmitFrame, fst220);

@@ -193,6 +193,10 @@ TEST_F(Dialogue, Class1Receiving) {
           {"done", {Dcs, Training, NoLine, Mps, Mps, Dcs, Training, Page, Eop, Dcn}},
           {"done", {Dcs, Training, NoLine, Eop, Eop, Dcs, Training, Page, Eop, Eop, Dcn}},
           {"done", {Dcs, Training, Page, Eom, Eom, Dcs, Training, Page, Eop, Dcn}},
+          {"done", {Dcs, Training, Page, Mps, wrongCarrier, Mps, Page, Eop, Dcn}},
+          {"failed 312",
+           {Dcs, Training, Page, Mps, wrongCarrier, Mps, wrongCarrier, Mps, wrongCarrier, Mps,
+            wrongCarrier, Mps, Page, Eop, Dcn}},
           // Each phase B after a refused page has its own three repeats.
           {"done",
            {Error, Error, Error, Dcs, Training, NoLine, Mps, Error, Error, Error, Dcs, Training,
