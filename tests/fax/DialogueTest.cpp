@@ -362,6 +362,14 @@ TEST_F(FaxTest, Class2ConfirmsEveryPageThatItKeeps) {
         EXPECT_EQ(modems[1]->pagesConfirmed, 3);
         EXPECT_EQ(ReadSheets(received), sheets);
     }
+
+    // A modem that will not be told how a page was is left to judge for itself.
+    modems[1]->rejectsVerdicts = true;
+    receiver.PickUpAndReceive(received);
+    sender.Send("555", document);
+    EXPECT_TRUE(sender.Finish() && receiver.Finish());
+    EXPECT_EQ(receiver.Outcome(), "done");
+    EXPECT_EQ(ReadSheets(received), sheets);
 }
 
 TEST_F(FaxTest, Class2RefusesAPageWithoutALineAndKeepsItWhenItComesAgain) {

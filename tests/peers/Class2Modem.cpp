@@ -107,6 +107,7 @@ std::optional<std::string> Class2Modem::Obey(const std::string& name, const std:
     } else if (is("+FBOR", "+FBO")) {
         FReversed = argument == "1";
     } else if (is("+FPTS", "+FPS")) {
+        if (rejectsVerdicts) return "ERROR";
         if (!keepsItsVerdicts) FVerdict = ParseInteger(argument).value_or(1);
     } else if (is("+FDCC", "+FCC") || is("+FDIS", "+FIS")) {
         if (argument == "?") SayLine("(0,1),(0-5),(0-2),(0-2),(0,1),0,0,(0-7)");

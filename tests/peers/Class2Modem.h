@@ -28,6 +28,8 @@ public:
     std::deque<int> verdicts;
     /// Whether it passes those on whatever the program answers with +FPTS.
     bool keepsItsVerdicts = false;
+    /// Whether it answers ERROR when the program judges a page with +FPTS.
+    bool rejectsVerdicts = false;
     /// The pages that it has received and confirmed to the sender.
     int pagesConfirmed = 0;
     /// How many of the next pages that it receives turn into noise, in which no line can be found.
