@@ -7,8 +7,8 @@
 namespace marvix::UnitQXFax {
 namespace {
 
-bool IsPostPage(const std::optional<Frame>& frame) {
-    return frame && PostPageOf(frame->type);
+std::optional<PostPage> PostPageIn(const std::optional<Frame>& frame) {
+    return frame ? PostPageOf(frame->type) : std::nullopt;
 }
 
 class Class1Receiver final : public Receiver {
@@ -37,6 +37,7 @@ private:
     void TakePage(ByteView block);
     void AfterPage();
     void ReadPostPage();
+    bool IsRepeated(std::optional<PostPage> command) const;
     void AnswerAgain();
     void AfterConfirmation();
 
@@ -94,7 +95,9 @@ void Class1Receiver::Step(ByteView block) {
             break;
         case fst240:
             if (!Heard("OK")) break;
-            if (IsPostPage(ReadFrameAnswer(AsBytes(Reply())).frame)) return AnswerAgain();
+            if (PostPageIn(ReadFrameAnswer(AsBytes(Reply())).frame) == PostPage::EOP) {
+                return AnswerAgain();
+            }
             SaveAndSucceed();
         default: break;
     }
@@ -145,7 +148,7 @@ void Class1Receiver::ReadCommand() {
     if (frame.type == Fcf::DCS) TakeChoice(frame.information);
     if (frame.type == Fcf::TSI) ReportRemoteID(ReadIdentification(frame.information));
     if (frame.type == Fcf::DCN) Fail(errors::FaxAbortedByRemote);
-    if (FPostPageRead && IsPostPage(answer.frame)) return AnswerAgain();
+    if (IsRepeated(PostPageIn(answer.frame))) return AnswerAgain();
     frame.final ? AwaitTraining() : Send(ReceiveFrame, fst150);
 }
 
@@ -205,11 +208,10 @@ void Class1Receiver::RepeatListening() {
 }
 
 void Class1Receiver::AfterPageCarrier() {
-    if (Heard("+FCERROR")) {
-        // After MCF for MPS, frames where the page should be: the sender missed our answer.
-        const bool confirmedMps = FPostPageRead && FPageKept && FPostPage == PostPage::MPS;
-        return confirmedMps ? Send(ReceiveFrame, fst150) : RepeatListening();
-    }
+    // Frames where the page should be may be a sender that missed our MCF and says MPS again, or a
+    // page spoilt by noise, to be followed by its own post-page command. Only the second can lose
+    // a page, so both are taken for a failed carrier.
+    if (Heard("+FCERROR")) return RepeatListening();
     constexpr std::string_view Connect = "CONNECT\r";
     const std::size_t line = Reply().find(Connect);
     const std::size_t lineEnd = line + Connect.size() + 1;
@@ -244,6 +246,14 @@ void Class1Receiver::ReadPostPage() {
     FRetryCount = 0;
     Sleep(150ms);
     Send(TransmitFrame, fst220);
+}
+
+// While we await a new DCS, a post-page command can only be one said again, by a sender that missed
+// our answer, unless a page went by unheard. RTN is the safe answer to any of them; MCF is given
+// only where no page can have come between: after EOM, whose next page needs a new DCS first.
+bool Class1Receiver::IsRepeated(std::optional<PostPage> command) const {
+    if (!FPostPageRead || !command) return false;
+    return !FPageKept || (*command == FPostPage && FPostPage == PostPage::EOM);
 }
 
 // A sender that missed our answer to its post-page command says it again. It gets the same

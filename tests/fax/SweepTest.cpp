@@ -223,6 +223,13 @@ TEST_P(Class1Refusal, APageWithoutALineIsRefusedAndComesAgain) {
     }
 }
 
+// At these seeds noise spoils the carrier of a page that follows MPS. The sender's next post-page
+// command was once answered with MCF, as if it were MPS said again, and the page was lost.
+TEST_P(Class1Refusal, NoiseWhereAPageShouldBeConfirmsNothing) {
+    Prepare();
+    for (const int seed : {3528, 10014, 20172}) RunSeed(seed);
+}
+
 /// The far end receives.
 class Class1Retraining : public Class1Sweep {};
 
