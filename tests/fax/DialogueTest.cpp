@@ -193,6 +193,8 @@ TEST_F(Dialogue, Class1Receiving) {
           {"done", {Dcs, Training, NoLine, Mps, Mps, Dcs, Training, Page, Eop, Dcn}},
           {"done", {Dcs, Training, NoLine, Eop, Eop, Dcs, Training, Page, Eop, Eop, Dcn}},
           {"done", {Dcs, Training, Page, Eom, Eom, Dcs, Training, Page, Eop, Dcn}},
+          // One that goes on saying it is not heard any more.
+          {"failed 312", {Dcs, Training, Page, Eop, Eop, Eop, Eop, Eop, Dcn}},
           // Frames where a page should be could also be the post-page command of a page that
           // went by unheard: no MCF for them, which would confirm a page that is not in the file.
           {"failed 301", {Dcs, Training, Page, Mps, wrongCarrier, Mps, Page, Eop, Dcn}},
