@@ -318,46 +318,50 @@ TEST_F(Dialogue, AModemWithALargeBufferGetsTheTimeThatTheLineNeeds) {
     EXPECT_EQ(Run(true), "done");
 }
 
-TEST_F(FaxTest, Class2SendsARejectedPageAgainButNotForEver) {
-    const Class2Modem::Pair modems = Class2Modem::MakePair();
-    UseSimulatedModems({modems[0], modems[1]});
-    Station sender(0), receiver(1);
-    sender.fax->FaxClass = fcClass2;
-    Document("fff", 8);
-    // The far modem refuses pages whatever our receiver tells it.
-    modems[1]->keepsItsVerdicts = true;
-    const auto run = [&](std::deque<int> verdicts) {
+/// Our sender and our receiver, each on a class 2 modem that the test can set up.
+class Class2Pair : public FaxTest {
+protected:
+    /// One fax from the first to the second; the sender's outcome.
+    std::string Fax(std::deque<int> verdicts = {}) {
         modems[1]->verdicts = std::move(verdicts);
         modems[1]->pagesConfirmed = 0;
         receiver.PickUpAndReceive(received);
         sender.Send("555", document);
         EXPECT_TRUE(sender.Finish() && receiver.Finish());
         return sender.Outcome();
-    };
+    }
+
+    // The stations open their lines as they are made, so the modems are lines by then.
+    static Class2Modem::Pair AsLines(Class2Modem::Pair modems) {
+        UseSimulatedModems({modems[0], modems[1]});
+        return modems;
+    }
+
+    const Class2Modem::Pair modems = AsLines(Class2Modem::MakePair());
+    Station sender{0}, receiver{1};
+};
+
+TEST_F(Class2Pair, SenderSendsARejectedPageAgainButNotForEver) {
+    sender.fax->FaxClass = fcClass2;
+    Document("fff", 8);
+    // The far modem refuses pages whatever our receiver tells it.
+    modems[1]->keepsItsVerdicts = true;
 
     // The first page goes four times (the fourth is good, but the modem asks to train again),
     // the second twice.
-    EXPECT_EQ(run({2, 2, 2, 3, 2}), "done");
+    EXPECT_EQ(Fax({2, 2, 2, 3, 2}), "done");
     EXPECT_EQ(sender.Count(fsSendPageBegin), 7);
     EXPECT_EQ(modems[1]->pagesConfirmed, 3);
-    EXPECT_EQ(run({2, 2, 2, 2}), "failed 312");
+    EXPECT_EQ(Fax({2, 2, 2, 2}), "failed 312");
 }
 
-TEST_F(FaxTest, Class2ConfirmsEveryPageThatItKeeps) {
-    const Class2Modem::Pair modems = Class2Modem::MakePair();
-    UseSimulatedModems({modems[0], modems[1]});
-    Station sender(0), receiver(1);
+TEST_F(Class2Pair, ReceiverConfirmsEveryPageThatItKeeps) {
     Document("fff", 8);
     modems[0]->classes = "0,2";
     for (const char* classes : {"0,2", "0,2,2.0"}) {
         // Left to itself, the modem would refuse good pages, or ask for new training.
         modems[1]->classes = classes;
-        modems[1]->verdicts = {2, 3, 2};
-        modems[1]->pagesConfirmed = 0;
-        receiver.PickUpAndReceive(received);
-        sender.Send("555", document);
-        EXPECT_TRUE(sender.Finish() && receiver.Finish());
-        EXPECT_EQ(sender.Outcome(), "done");
+        EXPECT_EQ(Fax({2, 3, 2}), "done");
         EXPECT_EQ(receiver.Outcome(), "done");
         EXPECT_EQ(sender.Count(fsSendPageBegin), 3);
         EXPECT_EQ(modems[1]->pagesConfirmed, 3);
@@ -366,28 +370,19 @@ TEST_F(FaxTest, Class2ConfirmsEveryPageThatItKeeps) {
 
     // A modem that will not be told how a page was is left to judge for itself.
     modems[1]->rejectsVerdicts = true;
-    receiver.PickUpAndReceive(received);
-    sender.Send("555", document);
-    EXPECT_TRUE(sender.Finish() && receiver.Finish());
+    Fax();
     EXPECT_EQ(receiver.Outcome(), "done");
     EXPECT_EQ(ReadSheets(received), sheets);
 }
 
-TEST_F(FaxTest, Class2RefusesAPageWithoutALineAndKeepsItWhenItComesAgain) {
-    const Class2Modem::Pair modems = Class2Modem::MakePair();
-    UseSimulatedModems({modems[0], modems[1]});
-    Station sender(0), receiver(1);
+TEST_F(Class2Pair, ReceiverRefusesAPageWithoutALineAndKeepsItWhenItComesAgain) {
     Document("ff", 8);
     // Our receiver in either class; the sender in class 2, which can send a page again.
     modems[0]->classes = "0,2";
     for (const char* classes : {"0,2", "0,2,2.0"}) {
         modems[1]->classes = classes;
         modems[1]->lostPages = 1;
-        modems[1]->pagesConfirmed = 0;
-        receiver.PickUpAndReceive(received);
-        sender.Send("555", document);
-        EXPECT_TRUE(sender.Finish() && receiver.Finish());
-        EXPECT_EQ(sender.Outcome(), "done");
+        EXPECT_EQ(Fax(), "done");
         EXPECT_EQ(receiver.Outcome(), "done");
         EXPECT_EQ(modems[1]->pagesConfirmed, 2);
         EXPECT_EQ(ReadSheets(received), sheets);
