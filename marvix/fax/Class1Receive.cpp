@@ -235,8 +235,7 @@ void Class1Receiver::AfterPage() {
 }
 
 void Class1Receiver::ReadPostPage() {
-    const std::optional<Frame> frame = ReadFrameAnswer(AsBytes(Reply())).frame;
-    const std::optional<PostPage> message = frame ? PostPageOf(frame->type) : std::nullopt;
+    const std::optional<PostPage> message = PostPageIn(ReadFrameAnswer(AsBytes(Reply())).frame);
     if (!message) Fail(errors::FaxProtocol);
     FPostPage = *message;
     FPostPageRead = true;
