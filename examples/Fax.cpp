@@ -11,10 +11,10 @@ using namespace marvix;
 
 namespace {
 
-/// The tty of line 0: the first that MARVIX_MODEMS names. There is none on the exchange.
+/// The tty of line 0. There is none on the exchange.
 std::string FirstModem() {
-    const std::string modems = GetEnvironmentVariable("MARVIX_MODEMS");
-    return std::string(Trim(modems.substr(0, modems.find(','))));
+    const std::vector<std::string> modems = DefaultModems();
+    return modems.empty() ? "" : modems.front();
 }
 
 /// One fax on one line, which is the modem `tty` if it is not empty.

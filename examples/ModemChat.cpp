@@ -1,5 +1,6 @@
 // Sends AT commands to the modem on COM1 and prints its answers.
 
+#include <marvix/package/Devices.h>
 #include <marvix/serial/UnitQXSerialPort.h>
 
 #include "CommandLine.h"
@@ -25,9 +26,7 @@ void Chat(const std::vector<std::string>& commands) {
                                "NO DIALTONE\r\n", "NO ANSWER\r\n"}) {
         Check(port.AddResponse(++id, 65536, std::string("\n") + result, true));
     }
-    // The device that the library opens for COM1.
-    const std::string tty = GetEnvironmentVariable("MARVIX_COM1");
-    Check(port.Open(0), tty.empty() ? "/dev/ttyS0" : tty);
+    Check(port.Open(0), ComPortDevice(1));
 
     for (const std::string& command : commands) {
         const bool placesCall =

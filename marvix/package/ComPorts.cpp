@@ -14,9 +14,9 @@ public:
 
     std::map<int, std::string> chosen;
 
-private:
-    std::string DeviceOf(int number) {
-        std::string device = chosen[number];
+    std::string DeviceOf(int number) const {
+        const auto choice = chosen.find(number);
+        std::string device = choice == chosen.end() ? "" : choice->second;
         if (device.empty()) device = GetEnvironmentVariable("MARVIX_COM" + std::to_string(number));
         return device.empty() ? "/dev/ttyS" + std::to_string(number - 1) : device;
     }
@@ -28,6 +28,10 @@ ComPorts comPorts;
 
 void UseComPort(int number, const std::string& tty) {
     comPorts.chosen[number] = tty;
+}
+
+std::string ComPortDevice(int number) {
+    return comPorts.DeviceOf(number);
 }
 
 }  // namespace marvix

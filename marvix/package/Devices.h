@@ -16,8 +16,15 @@ std::shared_ptr<Exchange> UseExchange(int lines = Exchange::DefaultLines);
 /// there were before.
 void UseModems(const std::vector<std::string>& ttys);
 
+/// The ttys that MARVIX_MODEMS names, which are the lines when a program chooses none. Empty when
+/// the lines are the exchange's.
+std::vector<std::string> DefaultModems();
+
 /// Makes `tty` the device behind COM `number`, from the next opening on. An empty `tty` restores
 /// the default: the variable MARVIX_COM1, MARVIX_COM2 ..., or else /dev/ttyS0, /dev/ttyS1 ...
 void UseComPort(int number, const std::string& tty);
+
+/// The device that the next opening of COM `number` reaches.
+std::string ComPortDevice(int number);
 
 }  // namespace marvix

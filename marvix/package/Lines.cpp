@@ -5,10 +5,9 @@ namespace marvix {
 namespace {
 
 std::shared_ptr<LineProvider> MakeDefaultProvider() {
-    const AnsiString modems = GetEnvironmentVariable("MARVIX_MODEMS");
-    const auto ttys = modem::Split(modems, ",");
+    const std::vector<std::string> ttys = DefaultModems();
     if (ttys.empty()) return std::make_shared<Exchange>();
-    return modem::MakeProvider({ttys.begin(), ttys.end()});
+    return modem::MakeProvider(ttys);
 }
 
 struct DefaultLines {
@@ -21,6 +20,12 @@ std::shared_ptr<Exchange> UseExchange(int lines) {
     auto exchange = std::make_shared<Exchange>(lines);
     SetLineProvider(exchange);
     return exchange;
+}
+
+std::vector<std::string> DefaultModems() {
+    const AnsiString modems = GetEnvironmentVariable("MARVIX_MODEMS");
+    const auto ttys = modem::Split(modems, ",");
+    return {ttys.begin(), ttys.end()};
 }
 
 void UseModems(const std::vector<std::string>& ttys) {
